@@ -66,8 +66,9 @@ EditorModel::EditorModel(SettingsFiles files, platform::Dialogs& dialogs, ShowLi
 // ---------------------------------------------------------------------------------------
 // Start-up and settings files
 
+// The installation brings its own desktop entry and MIME package.
 bool EditorModel::FileTypeRegistered() const {
-    return m_files.Exists(kFirstRunMarker);
+    return m_files.Installed() || m_files.Exists(kFirstRunMarker);
 }
 
 void EditorModel::RecordFileTypeRegistered() {

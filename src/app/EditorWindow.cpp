@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -14,10 +13,10 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/FilePane.h"
+#include "app/HelpCommands.h"
 #include "app/PreviewPanel.h"
 #include "codecs/Picture.h"
 #include "pack/ShowBuilder.h"
@@ -46,9 +45,11 @@ EditorWindow::EditorWindow(Environment environment, QWidget* parent)
       m_model(SettingsFiles(m_env.programFolder, m_env.fallbackFolder), m_dialogs,
               static_cast<ShowLists&>(*this), this) {
     CreateActions();
+    ApplyCommandIcons();
     CreateMenus();
     CreateToolBar();
     CreatePanes();
+    ApplyWindowIcons();
     LoadSettingsFiles();
     UpdateActions();
     // The player window is made once, after the editor's lists and settings exist; every
@@ -62,6 +63,7 @@ EditorWindow::EditorWindow(Environment environment, QWidget* parent)
         m_env.musicLengths ? m_env.musicLengths() : nullptr, this);
     m_options->SetProgramFolder(m_model.Files().ProgramFolder());
     m_packDialog = std::make_unique<pack::PackDialog>(m_dialogs, m_env.programFolder, this);
+    m_help = std::make_unique<HelpCommands>(m_env.programFolder, m_dialogs, m_env.openUrl, this);
 }
 
 EditorWindow::~EditorWindow() = default;
@@ -96,22 +98,15 @@ void EditorWindow::CreateActions() {
                         [this] { ShowOptions(settings::OptionsDialog::Page::Main); });
     m_musicAct = make("Add Music", QKeySequence(Qt::CTRL | Qt::Key_M),
                       [this] { ShowOptions(settings::OptionsDialog::Page::Music); });
-    // FIXME: the two web entries and the support address point at placeholders.
-    m_texturesAct = make("Download New Textures", QKeySequence(), [] {
-        QDesktopServices::openUrl(QUrl("https://www.pictavo.example/textures"));
-    });
-    m_webAct = make("Pictavo Pro on the Web", QKeySequence(),
-                    [] { QDesktopServices::openUrl(QUrl("https://www.pictavo.example/")); });
-    m_helpAct = make("Help", QKeySequence(Qt::Key_F1), [this] {
-        const QString help = m_model.Files().ProgramFolder() + "Pictavo.chm";
-        if (!QFileInfo::exists(help) || !QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
-            m_dialogs.Inform(this, "The help file " + help + " cannot be opened.");
-    });
+    // The web entries and the support address had no real addresses; they open the
+    // manual's matching pages.
+    m_texturesAct =
+        make("Download New Textures", QKeySequence(), [this] { m_help->ShowTextures(); });
+    m_webAct = make("Pictavo Pro on the Web", QKeySequence(), [this] { m_help->ShowManual(); });
+    m_helpAct = make("Help", QKeySequence(Qt::Key_F1), [this] { m_help->ShowManual(); });
     m_supportAct = make("Technical Support", QKeySequence(Qt::CTRL | Qt::Key_F1),
-                        [] { QDesktopServices::openUrl(QUrl("mailto:support@pictavo.example")); });
-    m_aboutAct = make("About", QKeySequence(), [this] {
-        m_dialogs.Inform(this, ProgramCaption() + "\nA slide-show maker.");
-    });
+                        [this] { m_help->ShowSupport(); });
+    m_aboutAct = make("About", QKeySequence(), [this] { m_help->ShowAbout(); });
 }
 
 void EditorWindow::CreateMenus() {

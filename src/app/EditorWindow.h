@@ -17,6 +17,7 @@ class QListWidget;
 class QMenu;
 class QSplitter;
 class QToolButton;
+class QUrl;
 
 namespace platform {
 class Dialogs;
@@ -29,6 +30,7 @@ class EffectChooser;
 namespace app {
 
 class FilePane;
+class HelpCommands;
 class PreviewPanel;
 
 // The editor's main window: the browser pane on the left, the picture list with its preview
@@ -53,6 +55,8 @@ public:
         player::PlayerWindow::MusicDeviceFactory musicDevice;  // the real device when empty
         // Reads the music's lengths for the options dialog; Qt Multimedia when empty.
         std::function<std::unique_ptr<settings::DurationReader>()> musicLengths;
+        // Opens the manual's pages in a browser; the desktop's (QDesktopServices) when empty.
+        std::function<bool(const QUrl&)> openUrl;
     };
 
     explicit EditorWindow(Environment environment, QWidget* parent = nullptr);
@@ -104,6 +108,7 @@ public:
     pack::PackDialog* PackWindow() const { return m_packDialog.get(); }
     settings::OptionsDialog* Options() const { return m_options.get(); }
     settings::EffectChooser* Chooser() const { return m_effectChooser.get(); }
+    HelpCommands* Help() const { return m_help.get(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -114,6 +119,8 @@ private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
+    void ApplyCommandIcons();  // in EditorIcons.cpp
+    void ApplyWindowIcons();
     void CreatePanes();
     void UpdateActions();
     void BuildRecentFolders();
@@ -154,6 +161,7 @@ private:
     // as it opens the chooser.
     std::unique_ptr<settings::EffectChooser> m_effectChooser;
     std::unique_ptr<settings::OptionsDialog> m_options;
+    std::unique_ptr<HelpCommands> m_help;
 
     // Actions, built once in CreateActions.
     QAction* m_playAct = nullptr;

@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "app/AppIcons.h"
 #include "app/EditorWindow.h"
 #include "core/Memory.h"
 #include "platform/Dialogs.h"
@@ -19,6 +20,9 @@ int main(int argc, char* argv[]) {
     transitions::ProbeDisplayPixelFormat();
     QApplication::setApplicationName("pictavo");
     QApplication::setOrganizationName("Pictavo");
+    // The desktop entry's name ties the windows to the installed entry and its icon.
+    QGuiApplication::setDesktopFileName("pictavo");
+    QApplication::setWindowIcon(app::ProgramIcon());
 
     platform::QtDialogs dialogs;
     app::EditorWindow::Environment environment;
