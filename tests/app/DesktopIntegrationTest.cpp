@@ -15,6 +15,7 @@
 #include "app/InstallLayout.h"
 #include "app/SettingsFiles.h"
 #include "core/Version.h"
+#include "platform/FileTypeRegistration.h"
 
 namespace {
 
@@ -133,6 +134,43 @@ TEST_F(HelpCommandsTest, AnInstalledProgramUsesItsDataFolderAndTheUsersConfigura
     app::SettingsFiles built(Program(), Root() + "config/");
     EXPECT_FALSE(built.Installed());
     EXPECT_EQ(built.WriteFolder(), Program());
+}
+
+TEST_F(HelpCommandsTest, ABuildFolderCopyLeavesAnInstalledCopysEntryAlone) {
+    const QString entry = Root() + "data/applications/pictavo.desktop";
+    auto writeEntry = [&](const QString& tryExec) {
+        QDir().mkpath(Root() + "data/applications");
+        QFile file(entry);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(
+            ("[Desktop Entry]\nExec=" + tryExec + " %f\nTryExec=" + tryExec + "\n").toUtf8());
+    };
+    auto entryText = [&] {
+        QFile file(entry);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    auto makeProgram = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile program(path);
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.close();
+        program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    // An installed program that exists keeps the entry.
+    const QString installed = Root() + "prefix/bin/pictavo";
+    makeProgram(installed);
+    makeProgram(Program() + "pictavo");
+    writeEntry(installed);
+    EXPECT_TRUE(platform::RegisterProjectFileType(Program() + "pictavo", Root() + "data"));
+    EXPECT_TRUE(entryText().contains("TryExec=" + installed));
+    // Once it is gone, or when it is this very program, the entry is written anew.
+    for (const QString& tryExec : {Root() + "prefix/bin/gone", Program() + "pictavo"}) {
+        writeEntry(tryExec);
+        EXPECT_TRUE(platform::RegisterProjectFileType(Program() + "pictavo", Root() + "data"));
+        EXPECT_TRUE(entryText().contains("Exec=\"" + Program() + "pictavo\" %f"))
+            << entryText().toStdString();
+        EXPECT_TRUE(entryText().contains("Icon=pictavo"));
+    }
 }
 
 TEST(AboutBox, NamesTheVersionLicenceAndLibraries) {
