@@ -168,9 +168,9 @@ uint64_t BlockCount(const jpeg_decompress_struct& cinfo) {
 // Refuses a file far too short for the size its header claims (see kBlocksPerBitAtLeast),
 // from the header alone. Arithmetic coding is exempt: it codes a flat picture in next to
 // nothing (cjpeg -arithmetic makes a flat 4096 x 4096 picture of 336 bytes).
-void CheckEnoughData(const jpeg_decompress_struct& cinfo, size_t fileBytes) {
+void CheckEnoughData(const jpeg_decompress_struct& cinfo, uint64_t fileBytes) {
     if (cinfo.arith_code) return;
-    if (uint64_t(fileBytes) * 8 * kBlocksPerBitAtLeast >= BlockCount(cinfo)) return;
+    if (fileBytes * 8 * kBlocksPerBitAtLeast >= BlockCount(cinfo)) return;
     throw core::Error("The JPEG file is damaged: " + std::to_string(fileBytes) +
                       " bytes cannot hold a picture of " + std::to_string(cinfo.image_width) +
                       " x " + std::to_string(cinfo.image_height) + " pixels.");
@@ -382,6 +382,12 @@ std::unique_ptr<JpegPicture> ReadJpeg(std::string bytes, const JpegSettings& set
     picture->m_bytes = std::move(bytes);
     picture->m_settings = settings;
     return picture;
+}
+
+void CheckJpegHeader(const std::string& header, uint64_t fileBytes) {
+    Decoder d;
+    d.ReadHeader(header);
+    CheckEnoughData(d.cinfo, fileBytes);
 }
 
 std::string EncodeJpeg(const raster::Bitmap& bitmap, int quality) {

@@ -90,6 +90,11 @@ private:
 std::unique_ptr<JpegPicture> ReadJpeg(std::string bytes);
 std::unique_ptr<JpegPicture> ReadJpeg(std::string bytes, const JpegSettings& settings);
 
+// Checks a JPEG file from its first bytes, up to its first scan header, as ReadJpeg would
+// check the whole file of `fileBytes` bytes; throws the same errors. For callers that copy
+// the file without reading it all.
+void CheckJpegHeader(const std::string& header, uint64_t fileBytes);
+
 // A baseline JPEG file of the bitmap (any format), at `quality` 1..100.
 std::string EncodeJpeg(const raster::Bitmap& bitmap, int quality);
 
