@@ -50,6 +50,7 @@ struct ErrorManager {
     std::jmp_buf jump;
     Failure failure;
     int code;
+    char text[JMSG_LENGTH_MAX];  // libjpeg's own words for the failure
     int scanLimit;
 };
 
@@ -61,6 +62,7 @@ ErrorManager& ErrorsOf(j_common_ptr cinfo) {
     ErrorManager& err = ErrorsOf(cinfo);
     err.failure = failure;
     err.code = cinfo->err->msg_code;
+    cinfo->err->format_message(cinfo, err.text);
     std::longjmp(err.jump, 1);
 }
 
@@ -103,6 +105,7 @@ void InstallErrorManager(ErrorManager& err) {
     err.pub.output_message = OnOutputMessage;
     err.failure = Failure::None;
     err.code = 0;
+    err.text[0] = '\0';
     err.scanLimit = kMaxScans;
 }
 
@@ -112,7 +115,9 @@ void InstallErrorManager(ErrorManager& err) {
     if (err.failure == Failure::TooManyScans)
         throw core::Error(
             core::Format("The JPEG picture has too many scans (more than %d).", err.scanLimit));
-    throw core::Error(core::Format("JPEG error #%d", err.code));
+    // The number alone tells the user nothing; libjpeg's text says what is wrong.
+    if (err.text[0] == '\0') throw core::Error(core::Format("JPEG error #%d", err.code));
+    throw core::Error(core::Format("JPEG error #%d: ", err.code) + err.text);
 }
 
 // Runs one step of libjpeg calls. The step may only hold trivially destructible locals,

@@ -85,8 +85,8 @@ private:
 };
 
 // Reads the header at once, so data that is not a JPEG file fails here, and so does a file
-// far too short for the size it claims. Throws core::Error "JPEG error #<code>" with
-// libjpeg's message code, or a message saying what is damaged.
+// far too short for the size it claims. Throws core::Error "JPEG error #<code>: <text>"
+// with libjpeg's message code and text, or a message saying what is damaged.
 std::unique_ptr<JpegPicture> ReadJpeg(std::string bytes);
 std::unique_ptr<JpegPicture> ReadJpeg(std::string bytes, const JpegSettings& settings);
 
