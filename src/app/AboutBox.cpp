@@ -19,9 +19,9 @@ namespace app {
 
 namespace {
 
-// FIXME: the licence the project is published under is still to be chosen; this line is
-// the one place that names it.
-constexpr char kLicence[] = "Released under the MIT License.";
+// No licence has been granted for the program itself, so the box says exactly that.
+// FIXME: name the licence here once one is chosen; this line is the one place that names it.
+constexpr char kLicence[] = "Copyright 2026 the Pictavo Pro developers. All rights reserved.";
 
 QString JpegVersion() {
 #ifdef LIBJPEG_TURBO_VERSION
