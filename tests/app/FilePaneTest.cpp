@@ -66,10 +66,11 @@ QPoint CentreOf(const app::FilePane& pane, int row) {
 }
 
 // A folder with two subfolders, pictures in mixed letter case, other files, a
-// hidden picture and a read-only one.
+// hidden picture and a read-only one, with hidden files shown.
 class FilePaneTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_pane.SetShowHidden(true);
         ASSERT_TRUE(m_temp.isValid());
         m_root = m_temp.path() + "/";
         QDir(m_root).mkdir("sub");
@@ -81,6 +82,8 @@ protected:
         m_pane.resize(300, 400);
         m_pane.SetFolder(m_root);
     }
+    // The choice is remembered: the next test starts as a new user would.
+    void TearDown() override { m_pane.SetShowHidden(false); }
 
     QTemporaryDir m_temp;
     QString m_root;
@@ -250,7 +253,8 @@ TEST_F(FilePaneTest, ContextMenuCopiesThePathsOfTheSelection) {
     list->item(6)->setSelected(true);
     list->item(3)->setSelected(true);
     rightClick(3);
-    EXPECT_EQ(captions, (QStringList{"Open", "Show in Folder", "Copy Path"}));
+    EXPECT_EQ(captions,
+              (QStringList{"Open", "Show in Folder", "Copy Path", "", "Show Hidden Files"}));
     EXPECT_EQ(QApplication::clipboard()->text(), m_root + "A.BMP\n" + m_root + "d.jpeg");
     // An item outside the selection: it alone becomes the selection.
     rightClick(1);
