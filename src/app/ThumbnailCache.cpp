@@ -95,11 +95,14 @@ bool ThumbnailCache::IsInside(const QString& path) const {
 }
 
 QImage ThumbnailCache::ReadEntry(const QString& entry, const QString& path, qint64 modified) const {
+    // QImageReader::text() splits keys at ":", so "Thumb::URI" is read from the image. An
+    // entry is a few kilobytes; decoding a stale one costs less than a millisecond.
     QImageReader reader(entry, "png");
-    // The text chunks come before the pixels: a stale entry is rejected without decoding.
-    if (reader.text(kModifiedKey) != QString::number(modified)) return {};
-    if (reader.text(kUriKey) != QString::fromLatin1(FileUri(path))) return {};
-    return reader.read();
+    QImage image = reader.read();
+    if (image.isNull() || image.text(kModifiedKey) != QString::number(modified) ||
+        image.text(kUriKey) != QString::fromLatin1(FileUri(path)))
+        return {};
+    return image;
 }
 
 QImage ThumbnailCache::Read(const QString& path, qint64 modified, ThumbnailSize size) const {
