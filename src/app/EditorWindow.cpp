@@ -182,7 +182,9 @@ void EditorWindow::CreatePanes() {
     connect(m_filePane, &FilePane::ItemDoubleClicked, this, [this] { AddSelected(); });
     // Every folder the user goes to joins the recent folders at once; the start folder
     // chosen before the first activation ends is not one the user went to.
+    // A reload of the folder shown (another mask, hidden files shown) is no change.
     connect(m_filePane, &FilePane::FolderChanged, this, [this](const QString& folder) {
+        if (folder == m_model.CurrentFolder()) return;
         if (!m_activated)
             m_model.SetCurrentFolder(folder);
         else if (m_model.VisitFolder(folder))

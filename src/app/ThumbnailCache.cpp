@@ -129,6 +129,8 @@ bool ThumbnailCache::Store(const QString& entry, const QString& path, qint64 mod
     QTemporaryFile temporary(folder + "/pictavo-XXXXXX.png");
     if (!temporary.open()) return false;
     QImageWriter writer(&temporary, "png");
+    // Light compression: half the time of the default for entries a few KB larger.
+    writer.setQuality(80);
     if (!writer.write(image) || !temporary.flush()) return false;
     temporary.close();
     std::error_code error;

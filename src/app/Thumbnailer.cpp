@@ -16,12 +16,6 @@
 #include "codecs/JpegPicture.h"
 #include "codecs/Picture.h"
 
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
 namespace app {
 
 namespace {
@@ -86,16 +80,6 @@ QImage DecodedThumbnail(const QString& path, int side) {
     }
     if (qint64(picture->Width()) * picture->Height() > kMaxDecodedPixels) return {};
     return FitInto(ImageOfPicture(*picture), side);
-}
-
-// Thumbnail work yields to the GUI thread, so scrolling stays smooth while it runs.
-void LowerThreadPriority() {
-#ifdef Q_OS_LINUX
-    thread_local bool lowered = false;
-    if (lowered) return;
-    lowered = true;
-    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
-#endif
 }
 
 }  // namespace
@@ -179,7 +163,6 @@ void Thumbnailer::StartWorkers() {
 }
 
 void Thumbnailer::Work() {
-    LowerThreadPriority();
     for (;;) {
         Key key;
         {
