@@ -168,8 +168,8 @@ Visit VisitFolder(const QString& folder) {
     return visit;
 }
 
-// Scrolls a new pane through the folder, a few rows every 16 ms, while its thumbnails are
-// made; the application holds the longest event the GUI thread handled meanwhile.
+// Scrolls a new pane through the folder, a few rows every 16 ms, while its thumbnails
+// arrive; the application holds the longest event the GUI thread handled meanwhile.
 void ScrollThroughFirstVisit(TimedApplication& application, const QString& folder) {
     app::FilePane pane(nullptr);
     pane.resize(321, 1000);
@@ -286,5 +286,12 @@ int main(int argc, char* argv[]) {
             "the GUI thread's CPU\n",
             kind, application.LongestMs(), application.LongestCpuMs());
     }
+    // The same with every thumbnail cached, so next to no thumbnail work runs: what the
+    // machine's other load alone does to the wall time.
+    ScrollThroughFirstVisit(application, work + "plain/");
+    std::printf(
+        "longest GUI stall scrolling a second visit (plain, cached): %.2f ms wall, %.2f "
+        "ms of the GUI thread's CPU\n",
+        application.LongestMs(), application.LongestCpuMs());
     return 0;
 }

@@ -477,6 +477,15 @@ bool FilePane::IsCut(const QString& path) const {
 bool FilePane::eventFilter(QObject* watched, QEvent* event) {
     // Escape, or leaving the path bar with nothing wrong said, shows the folder again.
     if (watched == m_pathBar) {
+        // Enter and Escape belong to the path bar while it has the focus, not to the
+        // window's shortcuts ("Add" takes Enter).
+        if (event->type() == QEvent::ShortcutOverride) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+                event->accept();
+                return true;
+            }
+        }
         if (event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             ShowFolderInPathBar();

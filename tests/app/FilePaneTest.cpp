@@ -316,6 +316,13 @@ TEST_F(FilePaneTest, PathBarGoesWhereTypedAndStaysPutOnAWrongPath) {
         EXPECT_FALSE(m_pane.findChild<QLabel*>("PathMessage")->isHidden());
         EXPECT_EQ(m_pane.PathBar()->text(), wrong);
     }
+    // Enter and Escape go to the path bar, not to the window's shortcuts ("Add" is Enter).
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QKeyEvent override(QEvent::ShortcutOverride, key, Qt::NoModifier);
+        override.ignore();
+        QApplication::sendEvent(m_pane.PathBar(), &override);
+        EXPECT_TRUE(override.isAccepted()) << key;
+    }
     // Escape shows the folder again and clears the message.
     TypeInPathBar(m_pane, m_root + "typo", Qt::Key_Escape);
     EXPECT_EQ(m_pane.PathBar()->text(), m_root);
