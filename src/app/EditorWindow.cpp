@@ -175,8 +175,16 @@ void EditorWindow::CreatePanes() {
     m_filePane = new FilePane(m_mainSplitter);
     connect(m_filePane, &FilePane::FileClicked, this, &EditorWindow::PreviewBrowsedFile);
     connect(m_filePane, &FilePane::ItemDoubleClicked, this, [this] { AddSelected(); });
-    connect(m_filePane, &FilePane::FolderChanged, this,
-            [this](const QString& folder) { m_model.SetCurrentFolder(folder); });
+    // Every folder the user goes to joins the recent folders at once; the start folder
+    // chosen before the first activation ends is not one the user went to.
+    // A reload of the folder shown (another mask, hidden files shown) is no change.
+    connect(m_filePane, &FilePane::FolderChanged, this, [this](const QString& folder) {
+        if (folder == m_model.CurrentFolder()) return;
+        if (!m_activated)
+            m_model.SetCurrentFolder(folder);
+        else if (m_model.VisitFolder(folder))
+            BuildRecentFolders();
+    });
     m_model.SetCurrentFolder(m_filePane->Folder());
     m_mainSplitter->addWidget(m_filePane);
 
@@ -287,7 +295,8 @@ void EditorWindow::BuildRecentFolders() {
 
 void EditorWindow::OnFirstShow() {
     if (m_activated) return;
-    const QString startFolder = m_model.LoadStartFolder(m_env.documentsFolder);
+    const QString startFolder =
+        m_model.LoadStartFolder({m_env.picturesFolder, m_env.documentsFolder, m_env.homeFolder});
     if (!startFolder.isEmpty()) SetPaneFolder(startFolder);
     m_activated = true;
 
@@ -544,10 +553,12 @@ bool EditorWindow::ConfirmClose() {
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
-    if (ConfirmClose())
-        event->accept();
-    else
+    if (!ConfirmClose()) {
         event->ignore();
+        return;
+    }
+    m_model.SaveFoldersAtExit();
+    event->accept();
 }
 
 }  // namespace app

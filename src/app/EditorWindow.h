@@ -45,12 +45,16 @@ public:
     // What the window needs from outside; tests give a temporary program folder, scripted
     // dialogs and their own data folders.
     struct Environment {
-        QString programFolder;    // ends with a separator
-        QString fallbackFolder;   // settings when the program folder is read-only
-        QString dataHome;         // where the file type is registered
-        QString documentsFolder;  // the first run's start folder ("" = unknown)
-        QString executable;       // opened for project files
-        QStringList arguments;    // command-line arguments after the program name
+        QString programFolder;   // ends with a separator
+        QString fallbackFolder;  // settings when the program folder is read-only
+        QString dataHome;        // where the file type is registered
+        // Where the pane starts without a folder from the last run: the first of these that
+        // exists ("" = unknown).
+        QString picturesFolder;
+        QString documentsFolder;
+        QString homeFolder;
+        QString executable;     // opened for project files
+        QStringList arguments;  // command-line arguments after the program name
         platform::Dialogs* dialogs = nullptr;
         player::PlayerWindow::MusicDeviceFactory musicDevice;  // the real device when empty
         // Reads the music's lengths for the options dialog; Qt Multimedia when empty.

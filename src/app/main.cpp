@@ -5,6 +5,7 @@
 
 #include "app/AppIcons.h"
 #include "app/EditorWindow.h"
+#include "app/FilePane.h"
 #include "core/Memory.h"
 #include "platform/Dialogs.h"
 #include "platform/FileTypeRegistration.h"
@@ -30,8 +31,9 @@ int main(int argc, char* argv[]) {
     environment.fallbackFolder =
         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     environment.dataHome = platform::UserDataHome();
-    environment.documentsFolder =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    environment.picturesFolder = app::FilePane::PicturesFolder();
+    environment.documentsFolder = app::FilePane::DocumentsFolder();
+    environment.homeFolder = app::FilePane::HomeFolder();
     environment.executable = QApplication::applicationFilePath();
     environment.arguments = QApplication::arguments().mid(1);
     environment.dialogs = &dialogs;
