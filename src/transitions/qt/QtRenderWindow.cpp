@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "transitions/qt/CanvasImage.h"
+#include "transitions/qt/DevicePixels.h"
 
 namespace transitions {
 
@@ -40,8 +41,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
+        // The canvas is in device pixels: drawn one to one, never scaled.
         QImage image = CanvasImage(m_owner.m_canvas);
-        painter.drawImage(event->rect(), image, event->rect());
+        const qreal ratio = m_owner.m_ratio;
+        image.setDevicePixelRatio(ratio);
+        const QRectF target(event->rect());
+        const QPointF origin(m_owner.m_originDevice.X, m_owner.m_originDevice.Y);
+        const QRectF source(target.topLeft() * ratio - origin, target.size() * ratio);
+        painter.drawImage(target, image, source);
     }
 
 private:
@@ -92,10 +99,15 @@ private:
 
 QtRenderWindow::QtRenderWindow(QWidget& parent, const core::Rect& rect, raster::Bitmap canvas,
                                FrameSink onFrame)
-    : m_canvas(std::move(canvas)), m_onFrame(std::move(onFrame)) {
+    : m_canvas(std::move(canvas)),
+      m_onFrame(std::move(onFrame)),
+      m_ratio(parent.devicePixelRatioF()) {
     auto* surface = new Surface(parent, *this);
     m_widget = surface;
-    surface->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
+    const QRect bounds = LogicalRect(rect, m_ratio);
+    const core::Rect covered = DeviceRect(bounds, m_ratio);
+    m_originDevice = {rect.Left - covered.Left, rect.Top - covered.Top};
+    surface->setGeometry(bounds);
     surface->raise();
     surface->show();
 }
@@ -122,7 +134,11 @@ bool QtRenderWindow::HasRenderWindowInside(const QWidget& widget) {
 }
 
 void QtRenderWindow::Flush(const core::Rect& area) {
-    if (m_widget) m_widget->repaint(area.Left, area.Top, area.Width(), area.Height());
+    if (m_widget) {
+        const core::Rect onWidget{area.Left + m_originDevice.X, area.Top + m_originDevice.Y,
+                                  area.Right + m_originDevice.X, area.Bottom + m_originDevice.Y};
+        m_widget->repaint(LogicalRect(onWidget, m_ratio));
+    }
     if (m_onFrame) m_onFrame(m_canvas, area);
 }
 

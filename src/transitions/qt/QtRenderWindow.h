@@ -20,7 +20,7 @@ class QtRenderWindow final : public RenderWindow {
 public:
     using FrameSink = std::function<void(const raster::Bitmap& canvas, const core::Rect& area)>;
 
-    // Lays the window over `rect` (client coordinates of `parent`), on top of the other
+    // Lays the window over `rect` (client device pixels of `parent`), on top of the other
     // children, and shows it without activation. `canvas` is what it shows at first: the
     // old look. `onFrame` is called after every flush.
     QtRenderWindow(QWidget& parent, const core::Rect& rect, raster::Bitmap canvas,
@@ -59,6 +59,8 @@ private:
     raster::Bitmap m_canvas;
     QPointer<QWidget> m_widget;
     FrameSink m_onFrame;
+    qreal m_ratio = 1;           // device pixels per logical pixel
+    core::Point m_originDevice;  // where the canvas starts in the widget, device pixels
     std::vector<HeldEvent> m_held;
     std::vector<std::pair<QPointer<QObject>, int>> m_heldTimers;
 };
