@@ -63,7 +63,7 @@ private:
         State Stage = State::Queued;
         bool Wanted = true;
         bool Stale = false;  // prepared for the show before the last Reset
-        int Rank = 0;  // the order of need in the last Want
+        int Rank = 0;        // the order of need in the last Want
         std::optional<PreparedPicture> Picture;
         std::exception_ptr Failure;
     };
