@@ -116,7 +116,11 @@ core::Point QtControl::Position() const {
 }
 
 void QtControl::Update() {
-    if (m_widget && m_widget->isVisible()) m_widget->repaint();
+    // What waits to be painted is painted now: the update Qt has queued for the window is
+    // delivered at once. With nothing waiting nothing is painted, so a step does not pay
+    // for a full repaint of a screen that is already right.
+    if (m_widget && m_widget->isVisible())
+        QCoreApplication::sendPostedEvents(m_widget->window(), QEvent::UpdateRequest);
 }
 
 bool QtControl::IsCovered(const core::Rect& rect) const {
@@ -156,7 +160,16 @@ void QtControl::CopyScreen(const core::Rect& rect, raster::Bitmap& target) {
     // While the control is uncovered the screen shows exactly its widget tree with any
     // render window on top, so painting that tree gives the screen's pixels without reading
     // them back from the window system (which not every platform allows).
-    if (m_widget) PaintWidget(*m_widget, rect, target, RenderWindows::Include);
+    if (!m_widget) return;
+    // A render window laid over the rectangle is what the screen shows there: its canvas is
+    // copied instead of painting the tree beneath it and then the canvas over that.
+    const raster::Bitmap* canvas = QtRenderWindow::CanvasOver(*m_widget, rect);
+    if (canvas && canvas->Format() == target.Format() && canvas->Width() == target.Width() &&
+        canvas->Height() == target.Height() && canvas->Palette() == target.Palette()) {
+        std::memcpy(target.Bits(), canvas->Bits(), target.SizeBytes());
+        return;
+    }
+    PaintWidget(*m_widget, rect, target, RenderWindows::Include);
 }
 
 void QtControl::PaintInto(const core::Rect& rect, raster::Bitmap& target) {

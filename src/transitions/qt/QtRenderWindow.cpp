@@ -37,6 +37,7 @@ public:
         LiveSurfaces().push_back(this);
     }
     ~Surface() override { std::erase(LiveSurfaces(), this); }
+    const QtRenderWindow& Owner() const { return m_owner; }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
@@ -101,6 +102,7 @@ QtRenderWindow::QtRenderWindow(QWidget& parent, const core::Rect& rect, raster::
                                FrameSink onFrame)
     : m_canvas(std::move(canvas)),
       m_onFrame(std::move(onFrame)),
+      m_rect(rect),
       m_ratio(parent.devicePixelRatioF()) {
     auto* surface = new Surface(parent, *this);
     m_widget = surface;
@@ -125,6 +127,25 @@ QtRenderWindow::~QtRenderWindow() {
 
 bool QtRenderWindow::IsRenderWindow(const QObject* object) {
     return dynamic_cast<const Surface*>(object) != nullptr;
+}
+
+const raster::Bitmap* QtRenderWindow::CanvasOver(const QWidget& parent, const core::Rect& rect) {
+    for (const QWidget* widget : LiveSurfaces()) {
+        const auto* surface = static_cast<const Surface*>(widget);
+        if (surface->parentWidget() != &parent || surface->isHidden() ||
+            surface->Owner().m_rect != rect)
+            continue;
+        // Children later in the list lie above it.
+        const QObjectList& children = parent.children();
+        const qsizetype at = children.indexOf(surface);
+        for (qsizetype i = at + 1; i < children.size(); ++i) {
+            const auto* above = qobject_cast<const QWidget*>(children[i]);
+            if (above && !above->isHidden() && above->geometry().intersects(surface->geometry()))
+                return nullptr;
+        }
+        return &surface->Owner().m_canvas;
+    }
+    return nullptr;
 }
 
 bool QtRenderWindow::HasRenderWindowInside(const QWidget& widget) {
