@@ -91,21 +91,25 @@ QString VolumeCaption(const QStorageInfo& volume) {
 }
 
 // A square icon with the picture scaled to fit, or a null image when the picture cannot
-// be read. Runs on the thumbnail thread.
-QImage MakeThumbnail(const QString& path) {
+// be read. Made at the screen's device pixels (`ratio` per logical pixel), so it stays
+// sharp on a high-density screen. Runs on the thumbnail thread.
+QImage MakeThumbnail(const QString& path, qreal ratio) {
     try {
         if (QFileInfo(path).size() > kMaxThumbnailFileBytes) return {};
         std::unique_ptr<codecs::Picture> picture = codecs::LoadPicture(path.toStdString());
         if (picture->Kind() == codecs::PictureKind::Jpeg)
             static_cast<codecs::JpegPicture&>(*picture).SetScale(codecs::JpegScale::Eighth);
         if (qint64(picture->Width()) * picture->Height() > kMaxThumbnailPixels) return {};
-        const QImage scaled = ImageOfPicture(*picture).scaled(
-            kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        QImage square(kThumbnailSide, kThumbnailSide, QImage::Format_ARGB32_Premultiplied);
+        const int side = qRound(kThumbnailSide * ratio);
+        const QImage scaled = ImageOfPicture(*picture).scaled(side, side, Qt::KeepAspectRatio,
+                                                              Qt::SmoothTransformation);
+        QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
         square.fill(Qt::transparent);
-        QPainter painter(&square);
-        painter.drawImage((kThumbnailSide - scaled.width()) / 2,
-                          (kThumbnailSide - scaled.height()) / 2, scaled);
+        {
+            QPainter painter(&square);
+            painter.drawImage((side - scaled.width()) / 2, (side - scaled.height()) / 2, scaled);
+        }
+        square.setDevicePixelRatio(ratio);
         return square;
     } catch (const std::exception&) {
         return {};  // the item keeps its plain icon; the preview reports the error
@@ -180,11 +184,12 @@ void FilePane::RequestThumbnails() {
     m_thumbnails->clear();
     const int generation = ++m_generation;
     QPointer<FilePane> self(this);
+    const qreal ratio = m_list->devicePixelRatioF();
     for (int row = 0; row < m_list->count(); ++row) {
         if (KindOf(m_list->item(row)) != ItemKind::File) continue;
         // Rows stay as they are until the next reload, which changes the generation.
-        m_thumbnails->start([self, row, path = PathOf(m_list->item(row)), generation] {
-            QImage thumbnail = MakeThumbnail(path);
+        m_thumbnails->start([self, row, path = PathOf(m_list->item(row)), generation, ratio] {
+            QImage thumbnail = MakeThumbnail(path, ratio);
             if (thumbnail.isNull()) return;
             QMetaObject::invokeMethod(
                 self.data(),
