@@ -93,13 +93,29 @@ StepFigures MeasureStep(player::PlayerWindow& show, transitions::TransitionEffec
 
 double FlushBaseline(player::PlayerWindow& show) {
     transitions::QtControl control(*show.ShowArea());
-    const core::Rect all{0, 0, show.ShowArea()->width(), show.ShowArea()->height()};
+    const core::Rect all = control.ClientRect();
     std::unique_ptr<transitions::RenderWindow> window = control.CreateRenderWindow(all);
     constexpr int kFrames = 200;
     Clock clock;
     clock.start();
     for (int i = 0; i < kFrames; ++i) window->Flush(all);
     return kFrames * 1e9 / clock.nsecsElapsed();
+}
+
+// One full-frame flush in milliseconds: the median of single flushes.
+double FlushMs(player::PlayerWindow& show) {
+    transitions::QtControl control(*show.ShowArea());
+    const core::Rect all = control.ClientRect();
+    std::unique_ptr<transitions::RenderWindow> window = control.CreateRenderWindow(all);
+    std::vector<double> times;
+    for (int i = 0; i < 31; ++i) {
+        Clock clock;
+        clock.start();
+        window->Flush(all);
+        times.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 int Run(QApplication&, int repeats, bool photosOnly) {
@@ -179,22 +195,26 @@ int Run(QApplication&, int repeats, bool photosOnly) {
     if (!show.BeginShow(input)) return 1;
     show.ShowFullScreen();
     show.BeginPlayback();
-    const double flushMs = 1000.0 / FlushBaseline(show);
-    std::vector<double> ahead, prepare;
+    // The flush is timed again before every step, so a machine whose load changes during
+    // the run still gives each step its own baseline.
+    std::vector<double> ahead, flushes, ratios, prepare;
     int ready = 0;
     for (int r = 0; r < std::max(repeats, 2) * int(photos.size()); ++r) {
         Clock still;
         still.start();
         show.Prefetch().WaitUntilIdle();
         prepare.push_back(still.nsecsElapsed() / 1e6);
-        QCoreApplication::processEvents();
+        const double flushMs = FlushMs(show);
+        QCoreApplication::processEvents();  // what the flushes left to repaint
         ahead.push_back(MeasureStep(show, show.Effects().Transitions(11)).FirstFrameMs);
+        flushes.push_back(flushMs);
+        ratios.push_back(ahead.back() / flushMs);
         if (show.Prefetch().LastSource() == player::PicturePrefetcher::Source::Ready) ++ready;
     }
     show.HandleKey(Qt::Key_Escape);
-    std::sort(ahead.begin(), ahead.end());
-    std::sort(prepare.begin(), prepare.end());
+    for (auto* list : {&ahead, &flushes, &ratios, &prepare}) std::sort(list->begin(), list->end());
     const double aheadMs = ahead[ahead.size() / 2];
+    const double flushMs = flushes[flushes.size() / 2];
     // Baseline: decoding the same photo in full, which the player avoids.
     std::vector<double> decode;
     for (int r = 0; r < 3; ++r) {
@@ -213,8 +233,8 @@ int Run(QApplication&, int repeats, bool photosOnly) {
     std::printf(
         "4000x3000 JPEGs one after another, prepared ahead: step start to first frame %.2f ms "
         "(median of %zu, %d of them ready); one 1920x1080 flush %.2f ms; ratio %.2f flushes "
-        "(goal at most 2)\n",
-        aheadMs, ahead.size(), ready, flushMs, aheadMs / flushMs);
+        "(median of the steps' ratios; goal at most 2)\n",
+        aheadMs, ahead.size(), ready, flushMs, ratios[ratios.size() / 2]);
     std::printf("  preparing ahead on the worker: longest wait for it %.1f ms\n", prepare.back());
     return 0;
 }
