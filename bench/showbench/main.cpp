@@ -2,7 +2,10 @@
 // gets: frames per second of every effect, how long each paced transition takes against its
 // Milliseconds, and the time from a step's start to its first frame for a large photo. Run
 // it under a real (or virtual) X server at the size to measure; bench/player.sh does so.
+// Large photos are also stepped through one after another with the next one prepared
+// ahead, and the time to the first frame is given in full-frame flushes of the same run.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScreen>
@@ -18,6 +21,7 @@
 #include "codecs/Picture.h"
 #include "core/Memory.h"
 #include "core/StringList.h"
+#include "player/PicturePrefetcher.h"
 #include "player/qt/PlayerWindow.h"
 #include "settings/ShowSettings.h"
 #include "support/ScriptedDialogs.h"
@@ -89,7 +93,7 @@ StepFigures MeasureStep(player::PlayerWindow& show, transitions::TransitionEffec
 
 double FlushBaseline(player::PlayerWindow& show) {
     transitions::QtControl control(*show.ShowArea());
-    const core::Rect all{0, 0, show.ShowArea()->width(), show.ShowArea()->height()};
+    const core::Rect all = control.ClientRect();
     std::unique_ptr<transitions::RenderWindow> window = control.CreateRenderWindow(all);
     constexpr int kFrames = 200;
     Clock clock;
@@ -98,7 +102,23 @@ double FlushBaseline(player::PlayerWindow& show) {
     return kFrames * 1e9 / clock.nsecsElapsed();
 }
 
-int Run(QApplication&, int repeats) {
+// One full-frame flush in milliseconds: the median of single flushes.
+double FlushMs(player::PlayerWindow& show) {
+    transitions::QtControl control(*show.ShowArea());
+    const core::Rect all = control.ClientRect();
+    std::unique_ptr<transitions::RenderWindow> window = control.CreateRenderWindow(all);
+    std::vector<double> times;
+    for (int i = 0; i < 31; ++i) {
+        Clock clock;
+        clock.start();
+        window->Flush(all);
+        times.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+int Run(QApplication&, int repeats, bool photosOnly) {
     QTemporaryDir dir;
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     std::printf("screen %dx%d\n", screen.width(), screen.height());
@@ -118,7 +138,7 @@ int Run(QApplication&, int repeats) {
     const core::StringList& standard = settings::StandardEffectSet();
     double flushFps = 0;
     int belowGoal = 0, offPace = 0;
-    for (int index = 0; index < 21; ++index) {
+    for (int index = 0; index < (photosOnly ? 0 : 21); ++index) {
         transitions::TransitionEffect* effect = show.Effects().Transitions(index);
         input.EffectSet = {std::to_string(index)};
         if (!show.BeginShow(input)) return 1;
@@ -143,11 +163,14 @@ int Run(QApplication&, int repeats) {
                     best.PacedMs, target > 0 ? std::to_string(target).c_str() : "untimed", error,
                     fps, fps / flushFps);
     }
-    std::printf("\nfull-frame flush baseline: %.0f frames/s\n", flushFps);
-    std::printf("effects under 50 frames/s: %d; paced effects off by more than 5 %%: %d\n",
-                belowGoal, offPace);
+    if (!photosOnly) {
+        std::printf("\nfull-frame flush baseline: %.0f frames/s\n", flushFps);
+        std::printf("effects under 50 frames/s: %d; paced effects off by more than 5 %%: %d\n",
+                    belowGoal, offPace);
+    }
 
-    // A step to a 4000 x 3000 photo: from the step's start to the first frame on screen.
+    // A step to a 4000 x 3000 photo right after the show starts, so the picture is still
+    // being prepared when the step comes: from the step's start to the first frame.
     input.Pictures = {one, big};
     input.EffectSet = {"11"};  // WipeDown
     std::vector<double> firstFrame;
@@ -159,6 +182,39 @@ int Run(QApplication&, int repeats) {
         show.HandleKey(Qt::Key_Escape);
     }
     std::sort(firstFrame.begin(), firstFrame.end());
+
+    // 4000 x 3000 photos shown one after another, each step coming once the picture before
+    // has stood still long enough for the next one to be prepared (a show's advance period):
+    // from the step's start to its first animated frame, against one full-frame flush.
+    std::vector<std::string> photos;
+    for (int i = 0; i < 4; ++i)
+        photos.push_back(
+            WriteJpeg(dir, ("photo" + std::to_string(i) + ".jpg").c_str(), 4000, 3000, 4 + i));
+    input.Pictures = photos;
+    input.Settings.SetSlot(settings::kLoopSlot, "Loop");
+    if (!show.BeginShow(input)) return 1;
+    show.ShowFullScreen();
+    show.BeginPlayback();
+    // The flush is timed again before every step, so a machine whose load changes during
+    // the run still gives each step its own baseline.
+    std::vector<double> ahead, flushes, ratios, prepare;
+    int ready = 0;
+    for (int r = 0; r < std::max(repeats, 2) * int(photos.size()); ++r) {
+        Clock still;
+        still.start();
+        show.Prefetch().WaitUntilIdle();
+        prepare.push_back(still.nsecsElapsed() / 1e6);
+        const double flushMs = FlushMs(show);
+        QCoreApplication::processEvents();  // what the flushes left to repaint
+        ahead.push_back(MeasureStep(show, show.Effects().Transitions(11)).FirstFrameMs);
+        flushes.push_back(flushMs);
+        ratios.push_back(ahead.back() / flushMs);
+        if (show.Prefetch().LastSource() == player::PicturePrefetcher::Source::Ready) ++ready;
+    }
+    show.HandleKey(Qt::Key_Escape);
+    for (auto* list : {&ahead, &flushes, &ratios, &prepare}) std::sort(list->begin(), list->end());
+    const double aheadMs = ahead[ahead.size() / 2];
+    const double flushMs = flushes[flushes.size() / 2];
     // Baseline: decoding the same photo in full, which the player avoids.
     std::vector<double> decode;
     for (int r = 0; r < 3; ++r) {
@@ -174,6 +230,12 @@ int Run(QApplication&, int repeats) {
         "full decode alone %.1f ms; ratio %.2f\n",
         firstFrame[firstFrame.size() / 2], firstFrame.size(), decode[1],
         firstFrame[firstFrame.size() / 2] / decode[1]);
+    std::printf(
+        "4000x3000 JPEGs one after another, prepared ahead: step start to first frame %.2f ms "
+        "(median of %zu, %d of them ready); one 1920x1080 flush %.2f ms; ratio %.2f flushes "
+        "(median of the steps' ratios; goal at most 2)\n",
+        aheadMs, ahead.size(), ready, flushMs, ratios[ratios.size() / 2]);
+    std::printf("  preparing ahead on the worker: longest wait for it %.1f ms\n", prepare.back());
     return 0;
 }
 
@@ -185,9 +247,11 @@ int main(int argc, char** argv) {
     transitions::ProbeDisplayPixelFormat();
     int repeats = 1;
     if (argc > 1) repeats = std::max(1, std::atoi(argv[1]));
+    // "photos" after the repeats measures only the large photos, not every effect.
+    const bool photosOnly = argc > 2 && std::string(argv[2]) == "photos";
     int code = 1;
     QTimer::singleShot(0, &app, [&] {
-        code = Run(app, repeats);
+        code = Run(app, repeats, photosOnly);
         app.quit();
     });
     app.exec();

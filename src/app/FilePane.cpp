@@ -90,19 +90,20 @@ QString VolumeCaption(const QStorageInfo& volume) {
     return QStringLiteral("%1 (%2)").arg(volume.rootPath(), name);
 }
 
-// A square icon with the thumbnail scaled to fit in its middle.
-QIcon SquareIcon(const QImage& thumbnail) {
+// A square icon with the thumbnail scaled to fit in its middle, made at the screen's
+// device pixels (`ratio` per logical pixel) so it stays sharp on a high-density screen.
+QIcon SquareIcon(const QImage& thumbnail, qreal ratio) {
+    const int side = qRound(kThumbnailSide * ratio);
     const QImage scaled =
-        thumbnail.width() <= kThumbnailSide && thumbnail.height() <= kThumbnailSide
+        thumbnail.width() <= side && thumbnail.height() <= side
             ? thumbnail
-            : thumbnail.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio,
-                               Qt::SmoothTransformation);
-    QImage square(kThumbnailSide, kThumbnailSide, QImage::Format_ARGB32_Premultiplied);
+            : thumbnail.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
     square.fill(Qt::transparent);
     QPainter painter(&square);
-    painter.drawImage((kThumbnailSide - scaled.width()) / 2, (kThumbnailSide - scaled.height()) / 2,
-                      scaled);
+    painter.drawImage((side - scaled.width()) / 2, (side - scaled.height()) / 2, scaled);
     painter.end();
+    square.setDevicePixelRatio(ratio);
     return QIcon(QPixmap::fromImage(square));
 }
 
@@ -251,7 +252,7 @@ void FilePane::ShowThumbnail(const QString& path, ThumbnailSize size, const QIma
     QListWidgetItem* item = m_files.value(path);
     if (!item || item->data(kThumbnailRole).toBool()) return;
     item->setData(kThumbnailRole, true);
-    if (!thumbnail.isNull()) item->setIcon(SquareIcon(thumbnail));
+    if (!thumbnail.isNull()) item->setIcon(SquareIcon(thumbnail, m_list->devicePixelRatioF()));
 }
 
 void FilePane::WaitForThumbnails() {

@@ -141,7 +141,7 @@ int RunEffect(const Options& options, TransitionEffect& effect, QWidget& window,
         if (!options.GrabDir.empty() && frames % options.GrabEvery == 0)
             grab(QString::asprintf("frame_%05d.png", frames));
     };
-    core::Rect all{0, 0, view.width(), view.height()};
+    const core::Rect all = control.ClientRect();
     if (!effect.Prepare(control, all)) {
         std::fprintf(stderr, "pictavo-preview: the effect could not be prepared\n");
         return 1;

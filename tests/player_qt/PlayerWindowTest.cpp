@@ -18,6 +18,7 @@
 #include "core/StringList.h"
 #include "player/EffectChoice.h"
 #include "player/PictureLayout.h"
+#include "player/PicturePrefetcher.h"
 #include "player/qt/BackgroundImage.h"
 #include "player/qt/PictureControl.h"
 #include "player/qt/PlayerHelpDialog.h"
@@ -383,9 +384,14 @@ TEST_F(PlayerWindowTest, MusicPlaysWhileTheShowRunsAndStopsOnClose) {
 
 TEST_F(PlayerWindowTest, PictureThatFailsIsReported) {
     m_input.Pictures = {Path("a.bmp"), Path("gone.bmp"), Path("b.bmp")};
-    // By hand: reported each time, and the position stays on it.
+    // By hand: reported each time, and the position stays on it. The first failure is the
+    // worker's, met while it prepared the picture ahead.
     ASSERT_TRUE(Start());
+    m_show->Prefetch().WaitUntilIdle();
     m_show->HandleKey(Qt::Key_Right);
+    EXPECT_EQ(m_show->Prefetch().LastSource(), player::PicturePrefetcher::Source::Ready);
+    ASSERT_EQ(m_dialogs.Shown().size(), 1);
+    EXPECT_TRUE(m_dialogs.Shown()[0].contains("gone.bmp")) << m_dialogs.Shown()[0].toStdString();
     m_show->HandleKey(Qt::Key_Right);
     EXPECT_EQ(m_dialogs.Shown().size(), 2);
     EXPECT_EQ(Caption(), "2. gone.bmp");
@@ -443,6 +449,100 @@ TEST_F(PlayerWindowTest, TransparentGifPixelsShowTheBackground) {
     EXPECT_EQ(look.pixel(origin) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(look.pixel(origin + QPoint(11, 0)) & 0xFFFFFF, 0x00FF00u);
     EXPECT_NE(look.pixel(origin + QPoint(1, 0)) & 0xFFFFFF, 0x00FF00u);
+}
+
+}  // namespace
+
+namespace {
+
+// The picture prepared while the last one was on screen is the one the next step shows;
+// after a step back the step shows the picture it asked for, and the one prepared ahead in
+// the other direction goes.
+TEST_F(PlayerWindowTest, NextPictureIsPreparedAheadAndAStepBackShowsTheRightOne) {
+    using Source = player::PicturePrefetcher::Source;
+    WriteFile(Path("d.bmp"), codecs::WriteBmp(Plain(300, 200, 0xFFFF00)));
+    m_input.Pictures = {Path("a.bmp"), Path("b.bmp"), Path("c.jpg"), Path("d.bmp")};
+    player::PicturePrefetcher& prefetch = m_show->Prefetch();
+    // Plain colours; the JPEG's blue may be off by a little.
+    auto centre = [&] {
+        const QPoint middle = m_show->Picture()->geometry().center() * m_show->devicePixelRatioF();
+        return Look().pixel(middle) & 0xF0F0F0;
+    };
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(prefetch.LastSource(), Source::Here);  // nothing comes before the first
+    for (auto [caption, colour] : {std::pair{"2. b.bmp", 0x00F000u}, {"3. c.jpg", 0x0000F0u}}) {
+        prefetch.WaitUntilIdle();  // the picture's still time
+        m_show->HandleKey(Qt::Key_Right);
+        EXPECT_EQ(Caption(), caption);
+        EXPECT_EQ(prefetch.LastSource(), Source::Ready);
+        EXPECT_EQ(centre(), colour);
+    }
+    prefetch.WaitUntilIdle();
+    EXPECT_TRUE(prefetch.IsReady(3));
+    m_show->HandleKey(Qt::Key_Left);
+    EXPECT_EQ(Caption(), "2. b.bmp");
+    EXPECT_EQ(prefetch.LastSource(), Source::Here);
+    EXPECT_EQ(centre(), 0x00F000u);
+    // Now the next picture and the previous one; d is not needed any more.
+    prefetch.WaitUntilIdle();
+    EXPECT_FALSE(prefetch.IsReady(3));
+    EXPECT_TRUE(prefetch.IsReady(2));
+    EXPECT_TRUE(prefetch.IsReady(0));
+    m_show->HandleKey(Qt::Key_Left);
+    EXPECT_EQ(Caption(), "1. a.bmp");
+    EXPECT_EQ(prefetch.LastSource(), Source::Ready);
+    EXPECT_EQ(centre(), 0xF00000u);
+    // A new show does not reuse what was prepared for this one.
+    m_show->HandleKey(Qt::Key_Escape);
+    EXPECT_EQ(prefetch.ReadyCount(), 0u);
+}
+
+// On a screen of twice the density (CTest runs this program again with QT_SCALE_FACTOR=2)
+// the show is drawn at the screen's device pixels: the transition's frames, the picture
+// and the background are not drawn at the window's logical size and scaled up.
+TEST_F(PlayerWindowTest, HiDpiShowIsDrawnAtDevicePixels) {
+    const qreal ratio = m_show->devicePixelRatioF();
+    if (ratio < 2) GTEST_SKIP() << "needs a screen of device pixel ratio 2 (QT_SCALE_FACTOR=2)";
+    // Columns one pixel wide, black and white by turns: scaled up, they would come in pairs.
+    raster::Bitmap stripes(64, 32, raster::PixelFormat::Bits24);
+    for (int y = 0; y < stripes.Height(); ++y)
+        for (int x = 0; x < stripes.Width(); ++x)
+            stripes.SetPixel(x, y, x % 2 ? 0xFFFFFF : 0x000000);
+    WriteFile(Path("stripes.bmp"), codecs::WriteBmp(stripes));
+    m_input.Pictures = {Path("a.bmp"), Path("stripes.bmp")};
+    m_input.Settings.SetSlot(settings::kSizeSlot, "No");
+    m_input.Settings.SetSlot(settings::kShadowSlot, "No");
+    m_input.Settings.SetSlot(settings::kEffectModeSlot, "Random");
+    m_input.EffectSet = {"11"};
+    m_show->Effects().Transitions(11)->Milliseconds = 100;
+    QSize frameSize;
+    raster::Bitmap lastFrame;
+    m_show->OnFrame = [&](const raster::Bitmap& canvas, const core::Rect&) {
+        frameSize = QSize(canvas.Width(), canvas.Height());
+        lastFrame = canvas;
+    };
+    ASSERT_TRUE(Start());
+    m_show->HandleKey(Qt::Key_Right);
+    ASSERT_EQ(Caption(), "2. stripes.bmp");
+    const QWidget* area = m_show->ShowArea();
+    EXPECT_EQ(frameSize, area->size() * ratio);
+
+    // The picture keeps its own pixels, centred on the screen's device pixels.
+    const QSize device = Screen() * ratio;
+    const core::Rect placed = m_show->Picture()->Placed();
+    EXPECT_EQ(placed,
+              player::LayOutPicture(64, 32, device.width(), device.height(), std::nullopt).Picture);
+    const QImage look = Look();
+    ASSERT_EQ(look.size(), area->size() * ratio);
+    for (int x = 0; x < 8; ++x) {
+        SCOPED_TRACE(x);
+        const uint32_t want = x % 2 ? 0xFFFFFFu : 0u;
+        EXPECT_EQ(lastFrame.GetPixel(placed.Left + x, placed.Top + 5), want);
+        EXPECT_EQ(look.pixel(placed.Left + x, placed.Top + 5) & 0xFFFFFF, want);
+    }
+    // The gradient behind it is painted at the screen's device size too.
+    EXPECT_EQ(m_show->Background()->Picture().Width(), device.width());
+    EXPECT_EQ(m_show->Background()->Picture().Height(), device.height());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "codecs/Picture.h"
 #include "raster/StretchDraw.h"
 #include "transitions/qt/CanvasImage.h"
+#include "transitions/qt/DevicePixels.h"
 
 namespace player {
 
@@ -51,8 +52,10 @@ void BackgroundImage::Compose() {
     m_composed = true;
     m_image = raster::Bitmap();
     m_origin = {};
-    const int cw = width();
-    const int ch = height();
+    // Composed in device pixels: a picture is placed at its own pixel size on the screen.
+    const core::Rect area = transitions::DeviceRect(rect(), devicePixelRatioF());
+    const int cw = area.Width();
+    const int ch = area.Height();
     if (m_picture.Empty() || cw <= 0 || ch <= 0) return;
     if (m_placement.Tiled) {
         m_image = raster::Bitmap(cw, ch, raster::PixelFormat::Bits32);
@@ -76,7 +79,10 @@ void BackgroundImage::paintEvent(QPaintEvent*) {
     if (!m_composed) Compose();
     if (m_image.Empty()) return;
     QPainter painter(this);
-    painter.drawImage(m_origin, transitions::CanvasImage(m_image));
+    QImage image = transitions::CanvasImage(m_image);
+    const qreal ratio = devicePixelRatioF();
+    image.setDevicePixelRatio(ratio);
+    painter.drawImage(QPointF(m_origin) / ratio, image);
 }
 
 }  // namespace player

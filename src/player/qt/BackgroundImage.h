@@ -12,6 +12,7 @@ namespace player {
 // The show's background control: an optional picture tiled, centred or stretched over the
 // control. Where it has no picture it draws nothing, so its parent's colour shows through.
 // The placed picture is composed off screen once per change and copied in one operation.
+// Placement is in the screen's device pixels: the picture's own pixels are the screen's.
 class BackgroundImage final : public QWidget {
 public:
     explicit BackgroundImage(QWidget* parent = nullptr);
@@ -41,7 +42,7 @@ private:
     BackgroundPlacement m_placement;
     bool m_composed = false;
     raster::Bitmap m_image;  // what the control shows, at m_origin
-    QPoint m_origin;
+    QPoint m_origin;         // device pixels
 };
 
 }  // namespace player

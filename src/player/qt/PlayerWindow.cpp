@@ -8,7 +8,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
+#include <utility>
+#include <vector>
 
+#include "codecs/Picture.h"
 #include "core/Error.h"
 #include "platform/Dialogs.h"
 #include "player/CaptionColour.h"
@@ -20,6 +23,7 @@
 #include "player/qt/QtMusicDevice.h"
 #include "settings/ColorText.h"
 #include "transitions/EffectTable.h"
+#include "transitions/qt/DevicePixels.h"
 #include "transitions/qt/QtControl.h"
 
 namespace player {
@@ -47,6 +51,9 @@ constexpr raster::Rgb kShadowColour = 0x303030;
 constexpr int kCaptionHeight = 26;
 constexpr int kMusicPollMs = 100;
 constexpr int kNoticeMs = 4000;  // long enough to read a file name and a reason
+// The shadow's offset from the picture, in logical pixels so that it looks the same on a
+// screen of any density.
+constexpr int kShadowOffset = 10;
 
 }  // namespace
 
@@ -147,6 +154,9 @@ bool PlayerWindow::BeginShow(const ShowInput& input) {
     m_shadow->hide();
     if (input.Pictures.empty()) return false;
     m_show = input;
+    // The pictures prepared for the last show belong to its list.
+    m_prefetch.Reset({});
+    m_target.reset();
     // No device is made until a show has music.
     if (!m_music && input.Settings.MusicOn() && !input.Music.empty()) {
         m_musicDevice = m_makeMusicDevice();
@@ -185,9 +195,11 @@ void PlayerWindow::SetUpBackground(const settings::ShowSettings& settings) {
             m_background->ClearPicture();
             SetColour(*m_showArea, QPalette::Window, colours.Top);
         } else {
-            // Painted once per show at the screen's size; the placement then applies to it.
-            const QSize size = screen()->geometry().size();
-            raster::Bitmap gradient(size.width(), size.height(), raster::PixelFormat::Bits32);
+            // Painted once per show at the screen's size in device pixels; the placement
+            // then applies to it.
+            const core::Rect size = transitions::DeviceRect({QPoint(), screen()->geometry().size()},
+                                                            devicePixelRatioF());
+            raster::Bitmap gradient(size.Width(), size.Height(), raster::PixelFormat::Bits32);
             PaintGradient(gradient, colours.Top, colours.Bottom);
             m_background->SetPicture(gradient);
         }
@@ -236,6 +248,7 @@ void PlayerWindow::BeginPlayback() {
 }
 
 void PlayerWindow::Step() {
+    const bool steppedBack = std::exchange(m_steppingBack, false);
     if (!m_running) return;
     // The advance period starts once the new picture has finished arriving, so every picture
     // stands still for the seconds the user chose, however long its transition took.
@@ -258,20 +271,16 @@ void PlayerWindow::Step() {
     transitions::TransitionEffect* effect = chosen ? m_effects.Transitions(*chosen) : nullptr;
     const settings::ShowSettings& settings = m_show.Settings;
     try {
-        if (effect)
-            effect->Prepare(*m_showAreaControl, {0, 0, m_showArea->width(), m_showArea->height()});
-        if (m_show.OpenPicture)
-            m_picture->SetPicture(m_show.OpenPicture(size_t(step.Index)));
-        else
-            m_picture->Load(m_show.Pictures[size_t(step.Index)]);
-        const QSize screenSize = screen()->geometry().size();
-        const PictureLayout layout = LayOutPicture(
-            m_picture->PictureWidth(), m_picture->PictureHeight(), screenSize.width(),
-            screenSize.height(), PictureSizePercent(settings.Slot(settings::kSizeSlot)));
-        m_picture->Place(layout.Picture);
+        // The effect works in device pixels, so a high-density screen gets its full detail.
+        if (effect) effect->Prepare(*m_showAreaControl, m_showAreaControl->ClientRect());
+        // Usually prepared while the previous picture was on screen: decoded, sized and
+        // drawn, so the step only copies pixels.
+        PreparedPicture picture = TakePicture(size_t(step.Index));
+        const core::Rect placed = picture.Layout.Picture;
+        m_picture->Show(std::move(picture));
         if (settings.ShadowOn()) {
-            m_shadow->setGeometry(layout.Shadow.Left, layout.Shadow.Top, layout.Shadow.Width(),
-                                  layout.Shadow.Height());
+            m_shadow->setGeometry(transitions::LogicalRect(placed, devicePixelRatioF())
+                                      .translated(kShadowOffset, kShadowOffset));
             m_shadow->show();
         } else {
             m_shadow->hide();
@@ -293,8 +302,47 @@ void PlayerWindow::Step() {
         else if (report)
             Report(reason.contains(name) ? reason : name + QStringLiteral(": ") + reason);
     }
+    if (m_running) PrefetchAhead(steppedBack);
     SyncTimer();
     if (OnStepEnd) OnStepEnd();
+}
+
+PictureTarget PlayerWindow::CurrentTarget() const {
+    const qreal ratio = devicePixelRatioF();
+    const core::Rect screenRect =
+        transitions::DeviceRect({QPoint(), screen()->geometry().size()}, ratio);
+    const core::Rect area = m_showAreaControl->ClientRect();
+    return {screenRect.Width(), screenRect.Height(), area.Width(), area.Height(),
+            PictureSizePercent(m_show.Settings.Slot(settings::kSizeSlot))};
+}
+
+PreparedPicture PlayerWindow::TakePicture(size_t index) {
+    // The sizes are settled once the window is shown with its caption bar or without it.
+    const PictureTarget target = CurrentTarget();
+    if (target != m_target) {
+        m_target = target;
+        m_prefetch.Reset(
+            [pictures = m_show.Pictures, open = m_show.OpenPicture, target](size_t at) {
+                std::unique_ptr<codecs::Picture> picture =
+                    open ? open(at) : codecs::LoadPicture(pictures[at]);
+                return PreparePicture(*picture, target);
+            });
+    }
+    return m_prefetch.Take(index);
+}
+
+void PlayerWindow::PrefetchAhead(bool steppedBack) {
+    // The position is the next picture's; past the end a looping show starts again.
+    const int count = int(m_show.Pictures.size());
+    const int position = m_sequence.Position();
+    std::vector<size_t> wanted;
+    if (position < count)
+        wanted.push_back(size_t(position));
+    else if (m_show.Settings.Loops() && count > 0)
+        wanted.push_back(0);
+    // One step back makes another likely; the picture before the one shown is two back.
+    if (steppedBack && position >= 2) wanted.push_back(size_t(position - 2));
+    m_prefetch.Want(wanted);
 }
 
 void PlayerWindow::Report(const QString& text) {
@@ -316,6 +364,7 @@ void PlayerWindow::HandleKey(int key) {
     if (key == Qt::Key_Right) Step();
     if (key == Qt::Key_Left || key == Qt::Key_Backspace) {
         m_sequence.StepBack();
+        m_steppingBack = true;
         Step();
     }
     if (key == Qt::Key_Control) {
@@ -376,6 +425,9 @@ void PlayerWindow::StopPlayback() {
     m_notice->hide();
     m_sequence.StopTimer();
     m_advanceTimer->stop();
+    // The pictures prepared ahead are not needed any more.
+    m_prefetch.Reset({});
+    m_target.reset();
     m_taskBar.Show();
     if (m_music) m_music->Close();
     m_musicPollTimer->stop();

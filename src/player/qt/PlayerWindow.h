@@ -10,6 +10,7 @@
 #include "player/Background.h"
 #include "player/MusicDevice.h"
 #include "player/MusicSequence.h"
+#include "player/PicturePrefetcher.h"
 #include "player/ShowSequence.h"
 #include "settings/ShowSettings.h"
 #include "transitions/TransitionList.h"
@@ -38,7 +39,8 @@ struct ShowInput {
     core::StringList EffectSet;
     core::StringList Music;
     // Where pictures and the background picture come from when not from the files named
-    // above: a packed show decodes them from its own blocks.
+    // above: a packed show decodes them from its own blocks. OpenPicture is called on the
+    // player's prefetch thread too, while the player lives.
     std::function<std::unique_ptr<codecs::Picture>(size_t index)> OpenPicture;
     std::function<raster::Bitmap()> OpenBackground;
 };
@@ -89,6 +91,8 @@ public:
     transitions::TransitionList& Effects() { return m_effects; }
     const ShowSequence& Sequence() const { return m_sequence; }
     const MusicSequence* Music() const { return m_music.get(); }
+    // Prepares the next picture (and the previous one after a step back) while one is shown.
+    PicturePrefetcher& Prefetch() { return m_prefetch; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -104,6 +108,9 @@ private:
     void SyncTimer();
     void StopPlayback();
     void Report(const QString& text);
+    PictureTarget CurrentTarget() const;
+    PreparedPicture TakePicture(size_t index);
+    void PrefetchAhead(bool steppedBack);
 
     platform::Dialogs& m_dialogs;
     MusicDeviceFactory m_makeMusicDevice;
@@ -115,6 +122,9 @@ private:
     ShowSequence m_sequence;
     BackgroundPlacement m_placement;
     bool m_running = false;
+    bool m_steppingBack = false;  // the step to come shows the previous picture
+    PicturePrefetcher m_prefetch;
+    std::optional<PictureTarget> m_target;  // what m_prefetch prepares for
 
     QLabel* m_captionBar = nullptr;
     QLabel* m_pausedMark = nullptr;

@@ -201,7 +201,7 @@ void EffectChooser::PlayPreview() {
     transitions::TransitionEffect* effect = m_previewEffects.Transitions(row);
     if (!effect || m_previewing) return;
     m_previewing = true;
-    const core::Rect area{0, 0, m_panel->width(), m_panel->height()};
+    const core::Rect area = m_panelControl->ClientRect();
     try {
         // Once from the empty panel to the sample, then back.
         bool cut = false;

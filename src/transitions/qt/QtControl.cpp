@@ -3,20 +3,18 @@
 #include <QApplication>
 #include <QPainter>
 #include <QScreen>
+#include <cmath>
 #include <cstring>
 
 #include "core/Error.h"
 #include "transitions/DisplayFormat.h"
+#include "transitions/qt/DevicePixels.h"
 
 namespace transitions {
 
 namespace {
 
 enum class RenderWindows { Skip, Include };
-
-QRect ToQRect(const core::Rect& r) {
-    return QRect(r.Left, r.Top, r.Width(), r.Height());
-}
 
 // Paints `widget` and its visible children into `painter`, back to front, with the widget's
 // top-left at `origin` and everything clipped to `clip` (painter coordinates). Only the
@@ -44,7 +42,7 @@ void PaintTree(QWidget& widget, QPainter& painter, QPoint origin, const QRect& c
     }
 }
 
-// Paints the widget's `rect` (its own coordinates) into `target`, converting to the
+// Paints the widget's `rect` (its own device pixels) into `target`, converting to the
 // target's format. 32-bit targets are painted in place.
 void PaintWidget(QWidget& widget, const core::Rect& rect, raster::Bitmap& target,
                  RenderWindows renderWindows) {
@@ -57,9 +55,20 @@ void PaintWidget(QWidget& widget, const core::Rect& rect, raster::Bitmap& target
     {
         QImage image(surface.Bits(), surface.Width(), surface.Height(), qsizetype(surface.Stride()),
                      QImage::Format_RGB32);
+        // The widgets paint in logical pixels; the painter scales them to the device pixels
+        // of the image, as the screen's backing store does.
+        const qreal ratio = widget.devicePixelRatioF();
+        image.setDevicePixelRatio(ratio);
         QPainter painter(&image);
-        PaintTree(widget, painter, QPoint(-rect.Left, -rect.Top), image.rect(), renderWindows,
-                  true);
+        const QPointF shift(-rect.Left / ratio, -rect.Top / ratio);
+        const QPoint origin(int(std::floor(shift.x())), int(std::floor(shift.y())));
+        QRect clip = LogicalRect({0, 0, surface.Width(), surface.Height()}, ratio);
+        // Only a rectangle starting inside a logical pixel needs the fraction.
+        if (QPointF(origin) != shift) {
+            painter.translate(shift - QPointF(origin));
+            clip.adjust(0, 0, 1, 1);
+        }
+        PaintTree(widget, painter, origin, clip, renderWindows, true);
     }
     // Qt writes 0xFF into the unused fourth byte; our bitmaps keep it 0.
     for (int y = 0; y < surface.Height(); ++y) {
@@ -91,18 +100,32 @@ TransitionControl* QtControl::ParentControl() const {
     return m_parent.get();
 }
 
+qreal QtControl::Ratio() const {
+    return m_widget ? m_widget->devicePixelRatioF() : 1.0;
+}
+
+core::Rect QtControl::ClientRect() const {
+    if (!m_widget) return {};
+    return DeviceRect(m_widget->rect(), Ratio());
+}
+
 core::Point QtControl::Position() const {
     if (!m_widget) return {};
-    return {m_widget->x(), m_widget->y()};
+    const core::Rect placed = DeviceRect(m_widget->geometry(), Ratio());
+    return {placed.Left, placed.Top};
 }
 
 void QtControl::Update() {
-    if (m_widget && m_widget->isVisible()) m_widget->repaint();
+    // What waits to be painted is painted now: the update Qt has queued for the window is
+    // delivered at once. With nothing waiting nothing is painted, so a step does not pay
+    // for a full repaint of a screen that is already right.
+    if (m_widget && m_widget->isVisible())
+        QCoreApplication::sendPostedEvents(m_widget->window(), QEvent::UpdateRequest);
 }
 
 bool QtControl::IsCovered(const core::Rect& rect) const {
     if (!m_widget) return true;
-    QRect r = ToQRect(rect);
+    QRect r = LogicalRect(rect, Ratio());
     QRect global(m_widget->mapToGlobal(r.topLeft()), r.size());
     QScreen* screen = m_widget->screen();
     if (!screen || !screen->geometry().contains(global)) return true;
@@ -137,7 +160,16 @@ void QtControl::CopyScreen(const core::Rect& rect, raster::Bitmap& target) {
     // While the control is uncovered the screen shows exactly its widget tree with any
     // render window on top, so painting that tree gives the screen's pixels without reading
     // them back from the window system (which not every platform allows).
-    if (m_widget) PaintWidget(*m_widget, rect, target, RenderWindows::Include);
+    if (!m_widget) return;
+    // A render window laid over the rectangle is what the screen shows there: its canvas is
+    // copied instead of painting the tree beneath it and then the canvas over that.
+    const raster::Bitmap* canvas = QtRenderWindow::CanvasOver(*m_widget, rect);
+    if (canvas && canvas->Format() == target.Format() && canvas->Width() == target.Width() &&
+        canvas->Height() == target.Height() && canvas->Palette() == target.Palette()) {
+        std::memcpy(target.Bits(), canvas->Bits(), target.SizeBytes());
+        return;
+    }
+    PaintWidget(*m_widget, rect, target, RenderWindows::Include);
 }
 
 void QtControl::PaintInto(const core::Rect& rect, raster::Bitmap& target) {

@@ -10,13 +10,19 @@
 namespace transitions {
 
 // A Qt widget as the engine sees a control: its look is what the widget and its children
-// paint, and its render windows are child widgets laid over it.
+// paint, and its render windows are child widgets laid over it. The engine's rectangles
+// and bitmaps are in device pixels: on a high-density screen the widget is captured and
+// animated at the screen's resolution, not at its logical size and scaled up.
 class QtControl final : public TransitionControl {
 public:
     explicit QtControl(QWidget& widget);
     ~QtControl() override;
 
     QWidget* Widget() const { return m_widget; }
+    // Device pixels per logical pixel of the widget's screen.
+    qreal Ratio() const;
+    // The widget's whole client area in device pixels: the rectangle to prepare an effect on.
+    core::Rect ClientRect() const;
 
     // Called after every flush of a render window made for this control (or, when the
     // engine moves up to a parent because this one is hidden, for that parent).

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "transitions/qt/CanvasImage.h"
+#include "transitions/qt/DevicePixels.h"
 
 namespace transitions {
 
@@ -36,12 +37,19 @@ public:
         LiveSurfaces().push_back(this);
     }
     ~Surface() override { std::erase(LiveSurfaces(), this); }
+    const QtRenderWindow& Owner() const { return m_owner; }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
+        // The canvas is in device pixels: drawn one to one, never scaled.
         QImage image = CanvasImage(m_owner.m_canvas);
-        painter.drawImage(event->rect(), image, event->rect());
+        const qreal ratio = m_owner.m_ratio;
+        image.setDevicePixelRatio(ratio);
+        const QRectF target(event->rect());
+        const QPointF origin(m_owner.m_originDevice.X, m_owner.m_originDevice.Y);
+        const QRectF source(target.topLeft() * ratio - origin, target.size() * ratio);
+        painter.drawImage(target, image, source);
     }
 
 private:
@@ -92,10 +100,16 @@ private:
 
 QtRenderWindow::QtRenderWindow(QWidget& parent, const core::Rect& rect, raster::Bitmap canvas,
                                FrameSink onFrame)
-    : m_canvas(std::move(canvas)), m_onFrame(std::move(onFrame)) {
+    : m_canvas(std::move(canvas)),
+      m_onFrame(std::move(onFrame)),
+      m_rect(rect),
+      m_ratio(parent.devicePixelRatioF()) {
     auto* surface = new Surface(parent, *this);
     m_widget = surface;
-    surface->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
+    const QRect bounds = LogicalRect(rect, m_ratio);
+    const core::Rect covered = DeviceRect(bounds, m_ratio);
+    m_originDevice = {rect.Left - covered.Left, rect.Top - covered.Top};
+    surface->setGeometry(bounds);
     surface->raise();
     surface->show();
 }
@@ -115,6 +129,25 @@ bool QtRenderWindow::IsRenderWindow(const QObject* object) {
     return dynamic_cast<const Surface*>(object) != nullptr;
 }
 
+const raster::Bitmap* QtRenderWindow::CanvasOver(const QWidget& parent, const core::Rect& rect) {
+    for (const QWidget* widget : LiveSurfaces()) {
+        const auto* surface = static_cast<const Surface*>(widget);
+        if (surface->parentWidget() != &parent || surface->isHidden() ||
+            surface->Owner().m_rect != rect)
+            continue;
+        // Children later in the list lie above it.
+        const QObjectList& children = parent.children();
+        const qsizetype at = children.indexOf(surface);
+        for (qsizetype i = at + 1; i < children.size(); ++i) {
+            const auto* above = qobject_cast<const QWidget*>(children[i]);
+            if (above && !above->isHidden() && above->geometry().intersects(surface->geometry()))
+                return nullptr;
+        }
+        return &surface->Owner().m_canvas;
+    }
+    return nullptr;
+}
+
 bool QtRenderWindow::HasRenderWindowInside(const QWidget& widget) {
     for (const QWidget* surface : LiveSurfaces())
         if (widget.isAncestorOf(surface)) return true;
@@ -122,7 +155,11 @@ bool QtRenderWindow::HasRenderWindowInside(const QWidget& widget) {
 }
 
 void QtRenderWindow::Flush(const core::Rect& area) {
-    if (m_widget) m_widget->repaint(area.Left, area.Top, area.Width(), area.Height());
+    if (m_widget) {
+        const core::Rect onWidget{area.Left + m_originDevice.X, area.Top + m_originDevice.Y,
+                                  area.Right + m_originDevice.X, area.Bottom + m_originDevice.Y};
+        m_widget->repaint(LogicalRect(onWidget, m_ratio));
+    }
     if (m_onFrame) m_onFrame(m_canvas, area);
 }
 

@@ -20,7 +20,7 @@ class QtRenderWindow final : public RenderWindow {
 public:
     using FrameSink = std::function<void(const raster::Bitmap& canvas, const core::Rect& area)>;
 
-    // Lays the window over `rect` (client coordinates of `parent`), on top of the other
+    // Lays the window over `rect` (client device pixels of `parent`), on top of the other
     // children, and shows it without activation. `canvas` is what it shows at first: the
     // old look. `onFrame` is called after every flush.
     QtRenderWindow(QWidget& parent, const core::Rect& rect, raster::Bitmap canvas,
@@ -40,6 +40,10 @@ public:
     QWidget* Widget() const { return m_widget; }
 
     static bool IsRenderWindow(const QObject* object);
+    // The canvas of a render window laid over exactly `rect` (client device pixels) of
+    // `parent` with none of the parent's other children above it: what the screen shows
+    // there. None when there is no such window.
+    static const raster::Bitmap* CanvasOver(const QWidget& parent, const core::Rect& rect);
     // A render window lies somewhere in the widget's tree of children (same window).
     static bool HasRenderWindowInside(const QWidget& widget);
 
@@ -59,6 +63,9 @@ private:
     raster::Bitmap m_canvas;
     QPointer<QWidget> m_widget;
     FrameSink m_onFrame;
+    core::Rect m_rect;           // client device pixels of the parent
+    qreal m_ratio = 1;           // device pixels per logical pixel
+    core::Point m_originDevice;  // where the canvas starts in the widget, device pixels
     std::vector<HeldEvent> m_held;
     std::vector<std::pair<QPointer<QObject>, int>> m_heldTimers;
 };
