@@ -18,7 +18,7 @@ constexpr GstClockTime kDecodeTimeout = 20 * GST_SECOND;
 std::string TakeError(GstElement* pipeline) {
     GstBus* bus = gst_element_get_bus(pipeline);
     std::string text = "it cannot be decoded";
-    if (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
+    if (GstMessage* message = gst_bus_timed_pop_filtered(bus, GST_SECOND, GST_MESSAGE_ERROR)) {
         GError* error = nullptr;
         gst_message_parse_error(message, &error, nullptr);
         if (error) {

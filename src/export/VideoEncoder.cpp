@@ -24,6 +24,10 @@ namespace fs = std::filesystem;
 // memory stays flat however long the show is.
 constexpr guint64 kQueuedVideoFrames = 4;
 constexpr size_t kAudioChunkFrames = 4800;
+// The sound runs ahead of the pictures by the encoder's look-ahead (x264 holds a few seconds
+// of frames before the first leaves it); its queue must hold that much or both streams wait
+// for each other.
+constexpr guint64 kQueuedAudioSeconds = 30;
 
 struct ElementNeed {
     const char* Factory;
@@ -104,6 +108,7 @@ struct VideoEncoder::State {
     std::mutex ErrorLock;
     std::string Error;
     std::atomic<bool> Failed{false};
+    const std::atomic<bool>* Cancel = nullptr;
 
     ~State() {
         if (LastFrame) gst_buffer_unref(LastFrame);
@@ -137,6 +142,7 @@ struct VideoEncoder::State {
     void WaitForRoom(GstAppSrc* source) {
         while (gst_app_src_get_current_level_bytes(source) >= gst_app_src_get_max_bytes(source)) {
             ThrowIfFailed();
+            if (Cancel && Cancel->load()) throw ExportCancelled();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ThrowIfFailed();
@@ -182,6 +188,7 @@ VideoEncoder::VideoEncoder(const std::string& path, const Settings& settings,
     State& s = *m_state;
     s.Config = settings;
     s.Path = path;
+    s.Cancel = observer.Cancel;
 
     GstElement* videoSource = MakeElement({"appsrc", "gstreamer1.0-plugins-base"});
     GstElement* convert = MakeElement({"videoconvert", "gstreamer1.0-plugins-base"});
@@ -243,7 +250,7 @@ VideoEncoder::VideoEncoder(const std::string& path, const Settings& settings,
                                 kAudioRate, "channels", G_TYPE_INT, kAudioChannels, "layout",
                                 G_TYPE_STRING, "interleaved", nullptr);
         g_object_set(audioSource, "caps", audioCaps, "format", GST_FORMAT_TIME, "block", FALSE,
-                     "max-bytes", guint64(kAudioRate) * kAudioChannels * 2, nullptr);
+                     "max-bytes", kQueuedAudioSeconds * kAudioRate * kAudioChannels * 2, nullptr);
         gst_caps_unref(audioCaps);
         s.AudioSource = GST_APP_SRC(audioSource);
         if (!gst_element_link_many(audioSource, audioConvert, aac, mux, nullptr))
