@@ -58,6 +58,7 @@ std::string Clock(double seconds) {
 int Export(const std::vector<std::string>& args) {
     std::vector<std::string> files;
     video::ExportOptions options;
+    bool printTimeline = false;
     for (size_t i = 0; i < args.size(); ++i) {
         auto value = [&]() -> const std::string& {
             if (i + 1 >= args.size()) throw std::runtime_error(args[i] + " needs a value");
@@ -94,6 +95,8 @@ int Export(const std::vector<std::string>& args) {
             else
                 throw std::runtime_error("--quality takes draft, normal or high, not \"" + text +
                                          "\"");
+        } else if (args[i] == "--timeline") {
+            printTimeline = true;
         } else if (args[i].starts_with("--")) {
             throw std::runtime_error("export does not know the option " + args[i]);
         } else {
@@ -144,6 +147,18 @@ int Export(const std::vector<std::string>& args) {
                         Clock(left).c_str());
             std::fflush(stdout);
         };
+    }
+
+    if (printTimeline) {
+        // The plan alone, for comparing the video with other tools: one line per picture.
+        const video::ExportPlan plan = video::PlanExport(show, options, observer);
+        for (const video::TimelineStep& step : plan.Timeline.Steps)
+            std::printf("picture %d effect %d start %lld transition %lld still %lld\n",
+                        step.Picture, step.Effect, static_cast<long long>(step.Start),
+                        static_cast<long long>(step.TransitionFrames),
+                        static_cast<long long>(step.StillFrames));
+        std::printf("frames %lld\n", static_cast<long long>(plan.Timeline.TotalFrames));
+        return 0;
     }
 
     video::ExportSummary summary;

@@ -46,10 +46,11 @@ void PrintUsage(std::FILE* to) {
         "      list the show's effects: index, name and alias; --standard-set prints the\n"
         "      indexes of the effect set a new project starts with\n"
         "  pictavo-cli export PROJECT.orv OUT.mp4 [--size WxH] [--fps N] [--seconds N]\n"
-        "                     [--seed N] [--quality draft|normal|high]\n"
+        "                     [--seed N] [--quality draft|normal|high] [--timeline]\n"
         "      export the show as an MP4 video (H.264, AAC music); defaults 1920x1080, 30 fps,\n"
         "      normal; --seconds is each picture's time in a manual show (default 5), --seed\n"
-        "      fixes the random effect choice\n",
+        "      fixes the random effect choice; --timeline prints each picture's frames and\n"
+        "      writes nothing\n",
         to);
 }
 
