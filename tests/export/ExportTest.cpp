@@ -3,6 +3,12 @@
 #include <gst/pbutils/pbutils.h>
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -10,11 +16,14 @@
 #include <set>
 #include <thread>
 
+#include "app/ExportRunner.h"
+#include "app/ExportVideoDialog.h"
 #include "codecs/BmpPicture.h"
 #include "core/Error.h"
 #include "export/ExportEngine.h"
 #include "export/VideoEncoder.h"
 #include "pack/TemporaryFolder.h"
+#include "platform/Dialogs.h"
 #include "raster/Shapes.h"
 
 namespace {
@@ -240,6 +249,61 @@ TEST_F(TinyShow, CancelOrFailureLeavesNoFileAndKeepsTheOldOne) {
     } catch (const core::Error& e) {
         EXPECT_NE(std::string(e.what()).find(nowhere), std::string::npos) << e.what();
     }
+}
+
+// The editor's worker: results come back on the GUI thread, and Cancel leaves no file.
+TEST_F(TinyShow, TheEditorsRunnerReportsOnTheGuiThreadAndCancelsCleanly) {
+    struct Outcome {
+        bool Ok = false, Cancelled = false, OnGuiThread = false;
+        QString Message;
+        int Progress = 0;
+    };
+    auto run = [&](const std::string& name, bool cancelAtOnce) {
+        app::ExportRunner runner;
+        Outcome outcome;
+        QEventLoop loop;
+        QObject::connect(&runner, &app::ExportRunner::Progress,
+                         [&](int percent, const QString&) { outcome.Progress = percent; });
+        QObject::connect(&runner, &app::ExportRunner::Finished,
+                         [&](bool ok, bool cancelled, const QString& message) {
+                             outcome = {ok, cancelled, QThread::currentThread() == qApp->thread(),
+                                        message, outcome.Progress};
+                             loop.quit();
+                         });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        EXPECT_TRUE(runner.Start(m_show, m_options, QString::fromStdString(Target(name))));
+        EXPECT_FALSE(runner.Start(m_show, m_options, QString::fromStdString(Target(name))));
+        if (cancelAtOnce) runner.Cancel();
+        loop.exec();
+        return outcome;
+    };
+    const Outcome done = run("done.mp4", false);
+    EXPECT_TRUE(done.Ok) << done.Message.toStdString();
+    EXPECT_TRUE(done.OnGuiThread);
+    EXPECT_EQ(done.Progress, 100);
+    EXPECT_TRUE(fs::exists(Target("done.mp4")));
+
+    const Outcome cancelled = run("cancelled.mp4", true);
+    EXPECT_TRUE(cancelled.Cancelled);
+    EXPECT_FALSE(cancelled.Ok);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_folder.Path())) ++files;
+    EXPECT_EQ(files, m_show.Pictures.size() + 1);  // the pictures and done.mp4
+}
+
+TEST(ExportVideoDialog, NamesTheFileMp4AndReadsTheChosenFormat) {
+    platform::QtDialogs dialogs;
+    app::ExportVideoDialog dialog(dialogs, QSize(1366, 768));
+    dialog.FileEdit()->setText(" /videos/holiday ");
+    EXPECT_EQ(dialog.Current().Target, "/videos/holiday.mp4");
+    dialog.FileEdit()->setText("/videos/holiday.MP4");
+    EXPECT_EQ(dialog.Current().Target, "/videos/holiday.MP4");
+    // Default 1920 x 1080 at 30; the screen's size is offered, made even.
+    EXPECT_EQ(dialog.Current().Options.Width, 1920);
+    EXPECT_EQ(dialog.Current().Options.Fps, 30);
+    dialog.SizeBox()->setCurrentIndex(dialog.SizeBox()->count() - 1);
+    EXPECT_EQ(dialog.Current().Options.Width, 1366);
+    EXPECT_EQ(dialog.Current().Options.Height, 768);
 }
 
 }  // namespace
