@@ -11,6 +11,7 @@
 #include <random>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "export/MusicTrack.h"
 
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 
 // Frames waiting in front of the converter: enough to keep the encoder busy, few enough that
 // memory stays flat however long the show is.
-constexpr guint64 kQueuedVideoFrames = 4;
+constexpr guint64 kQueuedVideoFrames = 2;
 constexpr size_t kAudioChunkFrames = 4800;
 // The sound runs ahead of the pictures by the encoder's look-ahead (x264 holds a few seconds
 // of frames before the first leaves it); its queue must hold that much or both streams wait
@@ -51,6 +52,50 @@ GstElement* MakeAacEncoder() {
         "package gstreamer1.0-libav) or \"voaacenc\" (gstreamer1.0-plugins-bad), and neither "
         "is installed.");
 }
+
+// Frame-sized blocks handed to GStreamer and taken back when its last user lets go, so the
+// export reuses a handful of blocks instead of asking the allocator for 8 MB every frame
+// (freed blocks of that size would otherwise pile up in the worker threads' heaps).
+class FrameBlocks {
+public:
+    explicit FrameBlocks(size_t bytes) : m_bytes(bytes) {}
+    ~FrameBlocks() {
+        for (uint8_t* block : m_free) delete[] block;
+    }
+
+    GstBuffer* NewBuffer() {
+        uint8_t* block = nullptr;
+        {
+            std::lock_guard lock(m_lock);
+            if (!m_free.empty()) {
+                block = m_free.back();
+                m_free.pop_back();
+            }
+        }
+        if (!block) block = new uint8_t[m_bytes];
+        auto* hold = new Hold{this, block};
+        return gst_buffer_new_wrapped_full(GstMemoryFlags(0), block, m_bytes, 0, m_bytes, hold,
+                                           &FrameBlocks::Release);
+    }
+
+private:
+    struct Hold {
+        FrameBlocks* Owner;
+        uint8_t* Block;
+    };
+    static void Release(gpointer data) {
+        auto* hold = static_cast<Hold*>(data);
+        {
+            std::lock_guard lock(hold->Owner->m_lock);
+            hold->Owner->m_free.push_back(hold->Block);
+        }
+        delete hold;
+    }
+
+    size_t m_bytes;
+    std::mutex m_lock;
+    std::vector<uint8_t*> m_free;
+};
 
 GstClockTime FrameTime(int64_t frame, int fps) {
     return gst_util_uint64_scale(guint64(frame), GST_SECOND, guint64(fps));
@@ -97,6 +142,8 @@ int QualityFactor(Quality quality) {
 
 struct VideoEncoder::State {
     Settings Config;
+    // Declared first so it outlives the pipeline, which may hold its blocks until torn down.
+    std::unique_ptr<FrameBlocks> Blocks;
     GstElement* Pipeline = nullptr;
     GstAppSrc* VideoSource = nullptr;
     GstAppSrc* AudioSource = nullptr;
@@ -189,6 +236,7 @@ VideoEncoder::VideoEncoder(const std::string& path, const Settings& settings,
     s.Config = settings;
     s.Path = path;
     s.Cancel = observer.Cancel;
+    s.Blocks = std::make_unique<FrameBlocks>(size_t(settings.Width) * size_t(settings.Height) * 4);
 
     GstElement* videoSource = MakeElement({"appsrc", "gstreamer1.0-plugins-base"});
     GstElement* convert = MakeElement({"videoconvert", "gstreamer1.0-plugins-base"});
@@ -217,6 +265,10 @@ VideoEncoder::VideoEncoder(const std::string& path, const Settings& settings,
     gst_util_set_object_arg(G_OBJECT(encoder), "speed-preset", SpeedPreset(settings.Quality));
     gst_util_set_object_arg(G_OBJECT(encoder), "pass", "qual");
     g_object_set(encoder, "quantizer", guint(QualityFactor(settings.Quality)), nullptr);
+    // One encoder thread: each x264 thread and its threaded look-ahead keep frames of their
+    // own (at 1920 x 1080 the automatic three threads hold about 140 MB more), and on two
+    // cores the other one is busy rendering, decoding and converting anyway.
+    g_object_set(encoder, "threads", 1u, nullptr);
     caps = gst_caps_from_string("video/x-h264,profile=high");
     g_object_set(h264Caps, "caps", caps, nullptr);
     gst_caps_unref(caps);
@@ -281,8 +333,7 @@ void VideoEncoder::Frame(const raster::Bitmap& frame, bool repeat) {
         // The same pixels again: a new buffer header over the memory already sent.
         buffer = gst_buffer_copy(s.LastFrame);
     } else {
-        const size_t bytes = size_t(s.Config.Width) * size_t(s.Config.Height) * 4;
-        buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
+        buffer = s.Blocks->NewBuffer();
         GstMapInfo map;
         gst_buffer_map(buffer, &map, GST_MAP_WRITE);
         const size_t row = size_t(s.Config.Width) * 4;
