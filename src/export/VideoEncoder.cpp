@@ -234,7 +234,7 @@ VideoEncoder::VideoEncoder(const std::string& path, const Settings& settings,
     InitGStreamer();
     State& s = *m_state;
     s.Config = settings;
-    s.Path = path;
+    s.Path = settings.TargetName.empty() ? path : settings.TargetName;
     s.Cancel = observer.Cancel;
     s.Blocks = std::make_unique<FrameBlocks>(size_t(settings.Width) * size_t(settings.Height) * 4);
 
@@ -316,7 +316,7 @@ VideoEncoder::VideoEncoder(const std::string& path, const Settings& settings,
     gst_object_unref(bus);
     if (gst_element_set_state(s.Pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         s.ThrowIfFailed();
-        throw core::Error("Cannot write " + path + ": the MP4 writer did not start.");
+        throw core::Error("Cannot write " + s.Path + ": the MP4 writer did not start.");
     }
 }
 
@@ -431,6 +431,7 @@ ExportSummary ExportVideo(const ShowToExport& show, const ExportOptions& options
     settings.TotalFrames = plan.Timeline.TotalFrames;
     if (show.Settings.MusicOn()) settings.Music = show.Music;
     settings.RepeatMusic = show.Settings.RepeatMusic();
+    settings.TargetName = outPath;
     {
         VideoEncoder encoder(partial.Temporary.string(), settings, observer);
         summary.Audio = encoder.HasAudio();

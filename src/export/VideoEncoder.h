@@ -23,6 +23,8 @@ public:
         // Empty for a video without sound.
         core::StringList Music;
         bool RepeatMusic = false;
+        // The file the user asked for, named in messages (the encoder may write a temporary).
+        std::string TargetName;
     };
 
     VideoEncoder(const std::string& path, const Settings& settings, const ExportObserver& observer);
