@@ -26,6 +26,10 @@ struct Case {
     std::vector<Expected> Steps;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 // Effect 0 is untimed, 1 lasts 1500 ms, 5 lasts 1700 ms, 21 is not available.
 std::optional<int> Duration(int effect) {
     switch (effect) {
