@@ -1,8 +1,10 @@
 #include "export/ExportEngine.h"
 
 #include <chrono>
-#include <future>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "codecs/Picture.h"
 #include "transitions/DisplayFormat.h"
@@ -81,6 +83,66 @@ ComposedPicture Compose(const FrameComposer& composer, const std::string& path) 
     result.Seconds = SecondsSince(start);
     return result;
 }
+
+// Composes the next picture while the current one is on screen, on one helper thread for the
+// whole export: a new thread per picture would each get a heap of its own, and every such
+// heap keeps its picture-sized blocks, so memory would grow with the number of pictures.
+class Prefetcher {
+public:
+    explicit Prefetcher(const FrameComposer& composer)
+        : m_composer(composer), m_thread([this] { Run(); }) {}
+    ~Prefetcher() {
+        {
+            std::lock_guard lock(m_lock);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    void Request(const std::string& path) {
+        {
+            std::lock_guard lock(m_lock);
+            m_path = path;
+            m_requested = true;
+            m_ready = false;
+        }
+        m_wake.notify_all();
+    }
+    ComposedPicture Take() {
+        std::unique_lock lock(m_lock);
+        m_wake.wait(lock, [this] { return m_ready; });
+        m_ready = false;
+        return std::move(m_result);
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(m_lock);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || m_requested; });
+            if (m_stop) return;
+            m_requested = false;
+            const std::string path = m_path;
+            lock.unlock();
+            ComposedPicture result = Compose(m_composer, path);
+            lock.lock();
+            m_result = std::move(result);
+            m_ready = true;
+            m_wake.notify_all();
+        }
+    }
+
+    const FrameComposer& m_composer;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::string m_path;
+    bool m_requested = false;
+    bool m_ready = false;
+    bool m_stop = false;
+    ComposedPicture m_result;
+    std::thread m_thread;  // last: starts once the rest is set up
+};
 
 // Restores the thread's generator hook when the render ends, however it ends.
 struct RandomClockScope {
@@ -167,18 +229,17 @@ RenderTimes RenderShow(const ShowToExport& show, const ExportOptions& options,
         if (observer.Progress) observer.Progress(sent, timeline.TotalFrames);
     };
 
+    Prefetcher prefetcher(*composer);
     auto startCompose = [&](size_t step) {
-        return std::async(std::launch::async, Compose, std::cref(*composer),
-                          std::cref(show.Pictures.at(size_t(timeline.Steps[step].Picture))));
+        prefetcher.Request(show.Pictures.at(size_t(timeline.Steps[step].Picture)));
     };
-    std::future<ComposedPicture> next;
-    if (!timeline.Steps.empty()) next = startCompose(0);
+    if (!timeline.Steps.empty()) startCompose(0);
 
     for (size_t s = 0; s < timeline.Steps.size(); ++s) {
         const TimelineStep& step = timeline.Steps[s];
-        ComposedPicture composed = next.get();
+        ComposedPicture composed = prefetcher.Take();
         times.Decoding += composed.Seconds;
-        if (s + 1 < timeline.Steps.size()) next = startCompose(s + 1);
+        if (s + 1 < timeline.Steps.size()) startCompose(s + 1);
         const auto renderStart = Clock::now();
         double renderSending = times.Sending;
         if (!composed.Error.empty()) {
