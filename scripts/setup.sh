@@ -16,6 +16,9 @@ packages=(
     gstreamer1.0-libav gstreamer1.0-alsa timgm6mb-soundfont
     # The headless tests choose their silent audio sink through GStreamer's own API.
     libgstreamer1.0-dev
+    # Video export: appsrc, the audio helpers and the encoders (x264 in ugly, mp4mux in good,
+    # avenc_aac in libav, voaacenc in bad as a fallback).
+    libgstreamer-plugins-base1.0-dev
 )
 
 missing=()

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/ExportVideoCommand.h"
 #include "app/FilePane.h"
 #include "app/HelpCommands.h"
 #include "app/PreviewPanel.h"
@@ -87,6 +88,8 @@ void EditorWindow::CreateActions() {
                     [this] { PackShow(pack::PackMode::Application); });
     m_saverAct = make("Create Screen Saver", QKeySequence(Qt::Key_F8),
                       [this] { PackShow(pack::PackMode::ScreenSaver); });
+    m_exportVideoAct =
+        make("Export Video...", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { ExportVideo(); });
     m_exitAct = make("Exit", QKeySequence(Qt::Key_F10), [this] { close(); });
     m_addAct = make("Add", QKeySequence(Qt::Key_Enter), [this] { AddSelected(); });
     m_addAct->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
@@ -122,6 +125,7 @@ void EditorWindow::CreateMenus() {
     project->addSeparator();
     project->addAction(m_exeAct);
     project->addAction(m_saverAct);
+    project->addAction(m_exportVideoAct);
     project->addAction(m_exitAct);
 
     QMenu* pictures = menuBar()->addMenu("Pictures");
@@ -489,6 +493,24 @@ void EditorWindow::PackShow(pack::PackMode mode) {
                           m_model.SettingsBlock());
     m_packDialog->SetMode(mode);
     m_packDialog->exec();
+}
+
+void EditorWindow::ExportVideo() {
+    if (!m_exportVideo) m_exportVideo = new ExportVideoCommand(m_dialogs, this);
+    video::ShowToExport show;
+    show.Pictures = m_model.Pictures();
+    show.Settings = m_model.Settings();
+    show.EffectSet = m_model.Effects();
+    show.Music = m_model.MusicList();
+    // Offered beside the project, named after it; a new show goes to the documents folder.
+    const QString project = m_model.SaveName().isEmpty() ? m_model.OpenName() : m_model.SaveName();
+    const QFileInfo info(project);
+    const QString suggested =
+        project.isEmpty()
+            ? QDir(m_env.documentsFolder.isEmpty() ? QDir::homePath() : m_env.documentsFolder)
+                  .filePath(QStringLiteral("Show.mp4"))
+            : info.dir().filePath(info.completeBaseName() + QStringLiteral(".mp4"));
+    m_exportVideo->Run(std::move(show), suggested);
 }
 
 void EditorWindow::NotAvailable(const QString& what) {

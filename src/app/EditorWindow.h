@@ -29,6 +29,8 @@ class EffectChooser;
 
 namespace app {
 
+class ExportVideoCommand;
+
 class FilePane;
 class HelpCommands;
 class PreviewPanel;
@@ -110,6 +112,9 @@ public:
     FilePane* Pane() const { return m_filePane; }
     player::PlayerWindow* Player() const { return m_player.get(); }
     pack::PackDialog* PackWindow() const { return m_packDialog.get(); }
+    ExportVideoCommand* ExportVideoWindow() const { return m_exportVideo; }
+    // Exports the show as the editor holds it (nothing is saved).
+    void ExportVideo();
     settings::OptionsDialog* Options() const { return m_options.get(); }
     settings::EffectChooser* Chooser() const { return m_effectChooser.get(); }
     HelpCommands* Help() const { return m_help.get(); }
@@ -161,6 +166,9 @@ private:
     QMenu* m_recentMenu = nullptr;
     std::unique_ptr<player::PlayerWindow> m_player;
     std::unique_ptr<pack::PackDialog> m_packDialog;
+    // "Export Video...": its dialog, worker and progress window.
+    ExportVideoCommand* m_exportVideo = nullptr;
+    QAction* m_exportVideoAct = nullptr;
     // Made once at start and hidden between uses; the options dialog goes first at the end,
     // as it opens the chooser.
     std::unique_ptr<settings::EffectChooser> m_effectChooser;

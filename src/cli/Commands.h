@@ -14,6 +14,7 @@ int Info(const std::vector<std::string>& args);
 int Render(const std::vector<std::string>& args);
 int Effects(const std::vector<std::string>& args);
 int Pack(const std::vector<std::string>& args);
+int Export(const std::vector<std::string>& args);
 
 // Prints a show's slots, picture count, effect set and music list.
 void PrintShowParts(const project::ShowParts& parts);

@@ -9,6 +9,21 @@
 #include "core/Memory.h"
 #include "core/Version.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The export starts GStreamer, which makes glib outgrow its quark table; glib keeps the old
+// block on purpose (lock-free readers), allocated in its load-time constructor. Sanitizer
+// builds name that one frame so their leak check stays meaningful for our own code.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:_dl_init\n";
+}
+extern "C" const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0";
+}
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+#endif
+
 namespace {
 
 void PrintUsage(std::FILE* to) {
@@ -30,7 +45,13 @@ void PrintUsage(std::FILE* to) {
         "      to more than 100 MB; --ms overrides the duration\n"
         "  pictavo-cli effects [--standard-set]\n"
         "      list the show's effects: index, name and alias; --standard-set prints the\n"
-        "      indexes of the effect set a new project starts with\n",
+        "      indexes of the effect set a new project starts with\n"
+        "  pictavo-cli export PROJECT.orv OUT.mp4 [--size WxH] [--fps N] [--seconds N]\n"
+        "                     [--seed N] [--quality draft|normal|high] [--timeline]\n"
+        "      export the show as an MP4 video (H.264, AAC music); defaults 1920x1080, 30 fps,\n"
+        "      normal; --seconds is each picture's time in a manual show (default 5), --seed\n"
+        "      fixes the random effect choice; --timeline prints each picture's frames and\n"
+        "      writes nothing\n",
         to);
 }
 
@@ -59,6 +80,7 @@ int main(int argc, char** argv) {
         if (command == "render") return cli::Render(args);
         if (command == "effects") return cli::Effects(args);
         if (command == "pack") return cli::Pack(args);
+        if (command == "export") return cli::Export(args);
         std::fprintf(stderr, "pictavo-cli: unknown command \"%s\"\n", command.c_str());
         PrintUsage(stderr);
         return 2;

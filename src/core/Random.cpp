@@ -5,6 +5,10 @@
 namespace core {
 
 void Random::Randomize() {
+    if (m_clock) {
+        m_seed = m_clock();
+        return;
+    }
     using namespace std::chrono;
     auto now = system_clock::now();
     auto day = floor<days>(now);
@@ -12,7 +16,7 @@ void Random::Randomize() {
 }
 
 Random& ProgramRandom() {
-    static Random generator;
+    thread_local Random generator;
     return generator;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace core {
 
@@ -12,8 +13,10 @@ public:
     uint32_t Seed() const { return m_seed; }
     void SetSeed(uint32_t seed) { m_seed = seed; }
 
-    // Reseeds from the clock: the milliseconds since midnight.
+    // Reseeds from the clock: the milliseconds since midnight, or what `clock` answers once
+    // one is set (an offline render sets its virtual clock, so its runs repeat exactly).
     void Randomize();
+    void SetRandomizeClock(std::function<uint32_t()> clock) { m_clock = std::move(clock); }
 
     // A whole number in 0 .. n - 1 (0 when n is 0).
     uint32_t Next(uint32_t n) {
@@ -31,9 +34,12 @@ private:
     void Step() { m_seed = m_seed * 134775813u + 1u; }
 
     uint32_t m_seed = 0;
+    std::function<uint32_t()> m_clock;
 };
 
-// The one generator every part of the program draws from.
+// The one generator every part of the program draws from, one per thread: the GUI thread's
+// show draws as it always has, and a video export on a worker draws its own repeatable
+// sequence without racing it.
 Random& ProgramRandom();
 
 }  // namespace core

@@ -1,3 +1,5 @@
+#include <mutex>
+
 #include "transitions/BlendTransition.h"
 #include "transitions/BlockTransition.h"
 #include "transitions/CircleTransition.h"
@@ -16,14 +18,19 @@ static void Register() {
 }
 
 void RegisterAllEffectClasses() {
-    Register<FlickerFreeTransition>();
-    Register<BlendTransition>();
-    Register<DripTransition>();
-    Register<FuseTransition>();
-    Register<WipeTransition>();
-    Register<CircleTransition>();
-    Register<RadialTransition>();
-    Register<BlockTransition>();
+    // Once per process: a video export registers from its worker while the editor's windows
+    // may be creating effects on the GUI thread.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Register<FlickerFreeTransition>();
+        Register<BlendTransition>();
+        Register<DripTransition>();
+        Register<FuseTransition>();
+        Register<WipeTransition>();
+        Register<CircleTransition>();
+        Register<RadialTransition>();
+        Register<BlockTransition>();
+    });
 }
 
 }  // namespace transitions

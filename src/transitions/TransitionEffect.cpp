@@ -7,8 +7,9 @@ namespace transitions {
 
 namespace {
 
-// Only one effect in the whole program can be prepared at a time.
-bool g_anyPrepared = false;
+// Only one effect can be prepared at a time on the thread that shows them; an export renders
+// headless on its own worker and must not lock the editor's previews out (or race them).
+thread_local bool g_anyPrepared = false;
 
 template <typename T>
 bool Take(const PropertyValue& value, T& field) {

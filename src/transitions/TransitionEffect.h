@@ -141,7 +141,8 @@ public:
 
     TransitionList* List() const { return m_list; }
 
-    // True while any effect of the program is prepared.
+    // True while any effect is prepared on this thread (the one that shows them, or an
+    // export worker).
     static bool AnyPrepared();
 
 protected:
