@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QSet>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -86,6 +88,14 @@ void EditorWindow::CreateActions() {
     m_saverAct = make("Create Screen Saver", QKeySequence(Qt::Key_F8),
                       [this] { PackShow(pack::PackMode::ScreenSaver); });
     m_exitAct = make("Exit", QKeySequence(Qt::Key_F10), [this] { close(); });
+    // The stack names the step in the entries' text ("Undo Remove 3 Pictures") and
+    // disables them when there is nothing to take back or do again.
+    m_undoAct = m_model.History().createUndoAction(this, "Undo");
+    m_undoAct->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_redoAct = m_model.History().createRedoAction(this, "Redo");
+    m_redoAct->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    connect(&m_model.History(), &QUndoStack::indexChanged, this, &EditorWindow::ShowListFromModel);
+    connect(&m_model.History(), &QUndoStack::cleanChanged, this, &EditorWindow::ShowTitles);
     m_addAct = make("Add", QKeySequence(Qt::Key_Enter), [this] { AddSelected(); });
     m_addAct->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
     m_addAllAct = make("Add All", QKeySequence(Qt::CTRL | Qt::Key_A), [this] { AddAll(); });
@@ -128,6 +138,10 @@ void EditorWindow::CreateMenus() {
     project->addAction(m_exeAct);
     project->addAction(m_saverAct);
     project->addAction(m_exitAct);
+
+    QMenu* edit = menuBar()->addMenu("Edit");
+    edit->addAction(m_undoAct);
+    edit->addAction(m_redoAct);
 
     QMenu* pictures = menuBar()->addMenu("Pictures");
     pictures->addAction(m_addAct);
@@ -180,8 +194,10 @@ void EditorWindow::CreatePanes() {
     m_filePane = new FilePane(m_mainSplitter);
     connect(m_filePane, &FilePane::FileClicked, this, &EditorWindow::PreviewBrowsedFile);
     connect(m_filePane, &FilePane::ItemDoubleClicked, this, [this] { AddSelected(); });
-    connect(m_filePane, &FilePane::FolderChanged, this,
-            [this](const QString& folder) { m_model.SetCurrentFolder(folder); });
+    connect(m_filePane, &FilePane::FolderChanged, this, [this](const QString& folder) {
+        m_model.SetCurrentFolder(folder);
+        UpdateDimming();
+    });
     m_model.SetCurrentFolder(m_filePane->Folder());
     m_mainSplitter->addWidget(m_filePane);
 
@@ -232,6 +248,12 @@ void EditorWindow::CreatePanes() {
     m_pictureList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(m_pictureList, &QListWidget::itemClicked, this, [this] { PreviewListSelection(); });
     connect(m_pictureList, &QListWidget::itemSelectionChanged, this, &EditorWindow::UpdateActions);
+    // The model keeps the selection the user makes, so a step records what it was.
+    auto noteSelection = [this] {
+        if (!m_applyingSelection) m_model.SetSelection(ShownSelection());
+    };
+    connect(m_pictureList, &QListWidget::itemSelectionChanged, this, noteSelection);
+    connect(m_pictureList, &QListWidget::currentRowChanged, this, noteSelection);
     m_rightSplitter->addWidget(m_pictureList);
     m_rightSplitter->setSizes({282, 200});
     m_rightSplitter->setStretchFactor(0, 0);  // the preview keeps its height, the list grows
@@ -327,15 +349,68 @@ void EditorWindow::UpdateCounter() {
 // After the model was reset to a new project.
 void EditorWindow::ShowNewProject() {
     ClearPreview();
-    m_pictureList->clear();
-    UpdateCounter();
+    ShowListFromModel();
 }
 
 // After the model loaded a project: its pictures replace the list's.
 void EditorWindow::ShowLoadedPictures() {
-    m_pictureList->clear();
     ClearPreview();
-    for (const std::string& picture : m_model.Pictures()) m_pictureList->addItem(Text(picture));
+    ShowListFromModel();
+}
+
+void EditorWindow::ShowListFromModel() {
+    const core::StringList& pictures = m_model.Pictures();
+    bool same = m_pictureList->count() == int(pictures.size());
+    for (int row = 0; same && row < m_pictureList->count(); ++row)
+        same = m_pictureList->item(row)->text() == Text(pictures[size_t(row)]);
+    {
+        const bool wasApplying = std::exchange(m_applyingSelection, true);
+        if (!same) {
+            // The view stays where the user scrolled to.
+            const int scrolled = m_pictureList->verticalScrollBar()->value();
+            m_pictureList->clear();
+            QStringList texts;
+            for (const std::string& picture : pictures) texts.push_back(Text(picture));
+            m_pictureList->addItems(texts);
+            m_pictureList->verticalScrollBar()->setValue(scrolled);
+        }
+        ApplySelection(m_model.Selection());
+        m_applyingSelection = wasApplying;
+    }
+    UpdateDimming();
+    UpdateCounter();
+}
+
+void EditorWindow::ApplySelection(const ListSelection& selection) {
+    QItemSelectionModel* model = m_pictureList->selectionModel();
+    const int count = m_pictureList->count();
+    const QModelIndex current = selection.current >= 0 && selection.current < count
+                                    ? m_pictureList->model()->index(selection.current, 0)
+                                    : QModelIndex();
+    model->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    QItemSelection rows;
+    for (int row : selection.rows)
+        if (row >= 0 && row < count) {
+            const QModelIndex index = m_pictureList->model()->index(row, 0);
+            rows.select(index, index);
+        }
+    model->select(rows, QItemSelectionModel::ClearAndSelect);
+}
+
+ListSelection EditorWindow::ShownSelection() const {
+    ListSelection selection;
+    for (const QModelIndex& index : m_pictureList->selectionModel()->selectedIndexes())
+        selection.rows.push_back(index.row());
+    std::sort(selection.rows.begin(), selection.rows.end());
+    selection.current = m_pictureList->currentRow();
+    return selection;
+}
+
+void EditorWindow::UpdateDimming() {
+    QSet<QString> inShow;
+    for (const std::string& picture : m_model.Pictures())
+        inShow.insert(QDir::cleanPath(Text(picture)));
+    m_filePane->SetCutPaths(inShow);
 }
 
 // After an attempt to load a project: the counter, the titles and the first picture.
@@ -409,26 +484,12 @@ QString EditorWindow::StatusText() const {
 void EditorWindow::AddPictures(const QStringList& paths, AddKind kind) {
     QStringList names;
     for (const QString& path : paths) names.push_back(QFileInfo(path).fileName());
-    const std::vector<int> added = m_model.AddPictures(names, kind);
-
-    auto previewFirstIfEmpty = [this] {
-        if (m_pictureList->count() > 0 && !m_previewPanel->Image()->HasPicture()) {
-            m_pictureList->setCurrentRow(0);
-            PreviewListSelection();
-        }
-    };
-    // The list follows the model picture by picture, so Add previews as it goes.
-    const size_t first = m_model.Pictures().size() - added.size();
-    size_t next = 0;
-    for (int i = 0; i < paths.size(); ++i) {
-        if (next < added.size() && added[next] == i) {
-            m_pictureList->addItem(Text(m_model.Pictures()[first + next]));
-            m_filePane->SetCut(paths[i], true);  // pictures already in the show are dimmed
-            ++next;
-        }
-        if (kind == AddKind::Selected) previewFirstIfEmpty();
+    m_model.AddPictures(names, kind);  // the history's signal shows the new entries
+    // With nothing in the preview, the first picture of the list is shown.
+    if (m_pictureList->count() > 0 && !m_previewPanel->Image()->HasPicture()) {
+        m_pictureList->setCurrentRow(0);
+        PreviewListSelection();
     }
-    if (kind == AddKind::All) previewFirstIfEmpty();
     UpdateCounter();
 }
 
@@ -445,24 +506,25 @@ void EditorWindow::RemoveSelected() {
     for (int i = 0; i < m_pictureList->count(); ++i)
         if (m_pictureList->item(i)->isSelected()) rows.push_back(i);
     m_model.RemovePictures(rows);
-    for (auto row = rows.rbegin(); row != rows.rend(); ++row) delete m_pictureList->takeItem(*row);
     UpdateCounter();
 }
 
 void EditorWindow::ClearPictures() {
     m_model.ClearPictures();
-    m_pictureList->clear();
     UpdateCounter();
     ClearPreview();
 }
 
 void EditorWindow::MovePicture(MoveDirection direction) {
-    const int row = m_pictureList->currentRow();
-    const int target = m_model.MovePicture(row, direction);
-    if (target < 0) return;
-    QListWidgetItem* item = m_pictureList->takeItem(row);
-    m_pictureList->insertItem(target, item);
-    m_pictureList->setCurrentItem(item, QItemSelectionModel::Select);
+    m_model.MovePicture(m_pictureList->currentRow(), direction);
+}
+
+void EditorWindow::Undo() {
+    m_model.History().undo();
+}
+
+void EditorWindow::Redo() {
+    m_model.History().redo();
 }
 
 void EditorWindow::PlayNow() {
@@ -495,10 +557,12 @@ void EditorWindow::NotAvailable(const QString& what) {
 // Options, effect set and music
 
 void EditorWindow::ShowOptions(settings::OptionsDialog::Page page) {
+    const OptionsSnapshot before = m_model.CurrentOptions();
     m_options->SetPictureCount(int(m_model.Pictures().size()));
     if (m_options->Open(page)) m_filePane->SetMask(m_options->ViewerMask());
-    // Whatever happened in the dialog (the music list may have changed even without "OK").
-    m_model.MarkModified();
+    // Whatever the dialog changed, "OK" or not (the music list is edited in place), is one
+    // step; a visit that changed nothing leaves the project unmodified.
+    m_model.RecordOptionsChange(before);
     ShowTitles();
 }
 

@@ -86,6 +86,9 @@ public:
     // Adds pictures the browser offers: `paths` are full paths in the pane's order (the
     // selected ones for Add, every listed one for Add all).
     void AddPictures(const QStringList& paths, AddKind kind);
+    // "Undo" and "Redo" of the Edit menu.
+    void Undo();
+    void Redo();
 
     // The browser pane's current folder (with trailing separator).
     QString PaneFolder() const;
@@ -96,6 +99,8 @@ public:
     QStringList Pictures() const;  // as the picture list shows them
     QString StatusText() const;
     QMenu* RecentFoldersMenu() const { return m_recentMenu; }
+    QAction* UndoAction() const { return m_undoAct; }
+    QAction* RedoAction() const { return m_redoAct; }
     QListWidget* PictureList() const { return m_pictureList; }
     bool PreviewShown() const;
     const QString& PreviewPath() const { return m_previewPath; }
@@ -122,6 +127,13 @@ private:
     void ShowNewProject();
     void ShowLoadedPictures();
     void ShowProject();
+    // Brings the picture list, its selection, the pane's dimming, the counter and the
+    // titles in step with the model; runs after every step done, undone or redone.
+    void ShowListFromModel();
+    void ApplySelection(const ListSelection& selection);
+    ListSelection ShownSelection() const;
+    // Dims in the file pane exactly the pictures that are in the show.
+    void UpdateDimming();
     void ShowPreview(const QString& path);
     void ClearPreview();
     void NotAvailable(const QString& what);
@@ -137,6 +149,7 @@ private:
     EditorModel m_model;
 
     bool m_activated = false;
+    bool m_applyingSelection = false;  // the list's selection signals come from the model
     QString m_previewPath;
 
     // Controls.
@@ -164,6 +177,8 @@ private:
     QAction* m_exeAct = nullptr;
     QAction* m_saverAct = nullptr;
     QAction* m_exitAct = nullptr;
+    QAction* m_undoAct = nullptr;
+    QAction* m_redoAct = nullptr;
     QAction* m_addAct = nullptr;
     QAction* m_addAllAct = nullptr;
     QAction* m_removeAct = nullptr;

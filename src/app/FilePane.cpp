@@ -320,6 +320,15 @@ void FilePane::SetCut(const QString& path, bool cut) {
     if (QListWidgetItem* item = FindItem(path)) item->setData(kCutRole, cut);
 }
 
+void FilePane::SetCutPaths(const QSet<QString>& paths) {
+    for (int row = 0; row < m_list->count(); ++row) {
+        QListWidgetItem* item = m_list->item(row);
+        const bool cut =
+            KindOf(item) == ItemKind::File && paths.contains(QDir::cleanPath(PathOf(item)));
+        if (item->data(kCutRole).toBool() != cut) item->setData(kCutRole, cut);
+    }
+}
+
 bool FilePane::IsCut(const QString& path) const {
     const QListWidgetItem* item = FindItem(path);
     return item && item->data(kCutRole).toBool();
