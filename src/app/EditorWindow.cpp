@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSet>
 #include <QSplitter>
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "app/FilePane.h"
+#include "app/PictureListViews.h"
 #include "app/PreviewPanel.h"
 #include "codecs/Picture.h"
 #include "pack/ShowBuilder.h"
@@ -243,7 +245,9 @@ void EditorWindow::CreatePanes() {
         m_rightSplitter, [this](const QString& message) { m_dialogs.Inform(this, message); });
     m_rightSplitter->addWidget(m_previewPanel);
 
-    m_pictureList = new QListWidget(m_rightSplitter);
+    auto* listView = new PictureListView(m_rightSplitter);
+    listView->onDrop = [this](const QMimeData& dropped, int row) { DropOnList(dropped, row); };
+    m_pictureList = listView;
     m_pictureList->setObjectName("PictureList");
     m_pictureList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(m_pictureList, &QListWidget::itemClicked, this, [this] { PreviewListSelection(); });
@@ -517,6 +521,35 @@ void EditorWindow::ClearPictures() {
 
 void EditorWindow::MovePicture(MoveDirection direction) {
     m_model.MovePicture(m_pictureList->currentRow(), direction);
+}
+
+void EditorWindow::DropOnList(const QMimeData& dropped, int row) {
+    if (const std::optional<std::vector<int>> rows =
+            DraggedPictureRows(dropped, m_pictureList->model())) {
+        m_model.MovePictures(*rows, row);
+        return;
+    }
+    QStringList paths;
+    QStringList skipped;
+    for (const QUrl& url : dropped.urls()) {
+        if (url.isLocalFile())
+            paths.push_back(url.toLocalFile());
+        else
+            skipped.push_back(url.toDisplayString());
+    }
+    for (const QString& path : m_model.InsertPictures(paths, row))
+        skipped.push_back(QFileInfo(QDir::cleanPath(path)).fileName());
+    if (m_pictureList->count() > 0 && !m_previewPanel->Image()->HasPicture())
+        PreviewListSelection();
+    UpdateCounter();
+    if (skipped.isEmpty()) return;
+    // One message for the whole drop, naming what was left out (the first few of many).
+    constexpr int kNamed = 10;
+    QString names = QStringList(skipped.mid(0, kNamed)).join('\n');
+    if (skipped.size() > kNamed) names += QString("\nand %1 more").arg(skipped.size() - kNamed);
+    m_dialogs.Inform(this, QString("Only BMP, JPEG and GIF pictures on this computer can be "
+                                   "added. Not added:\n%1")
+                               .arg(names));
 }
 
 void EditorWindow::Undo() {

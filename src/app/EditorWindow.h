@@ -14,6 +14,7 @@
 class QAction;
 class QLabel;
 class QListWidget;
+class QMimeData;
 class QMenu;
 class QSplitter;
 class QToolButton;
@@ -86,6 +87,10 @@ public:
     // Adds pictures the browser offers: `paths` are full paths in the pane's order (the
     // selected ones for Add, every listed one for Add all).
     void AddPictures(const QStringList& paths, AddKind kind);
+    // A drop on the picture list before `row`: the list's own rows move there; files (from
+    // the pane or a file manager) are added there, and those that are not pictures on this
+    // computer are named in one message.
+    void DropOnList(const QMimeData& dropped, int row);
     // "Undo" and "Redo" of the Edit menu.
     void Undo();
     void Redo();

@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "app/PictureImage.h"
+#include "app/PictureListViews.h"
 #include "codecs/JpegPicture.h"
 #include "codecs/Picture.h"
 
@@ -141,8 +142,11 @@ FilePane::FilePane(QWidget* parent) : QWidget(parent) {
     toolLayout->addWidget(m_up);
     toolLayout->addWidget(m_driveBox);
 
-    m_list = new QListWidget(this);
+    auto* list = new FileDragList(this);
+    list->draggedFiles = [this] { return SelectedFiles(); };
+    m_list = list;
     m_list->setObjectName("FileList");
+    m_list->setDragDropMode(QAbstractItemView::DragOnly);  // into the picture list
     m_list->setViewMode(QListView::ListMode);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setUniformItemSizes(true);
