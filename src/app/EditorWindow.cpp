@@ -13,7 +13,9 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSet>
+#include <QSettings>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -23,6 +25,7 @@
 #include "app/FilePane.h"
 #include "app/PictureListViews.h"
 #include "app/PreviewPanel.h"
+#include "app/ThumbnailDelegate.h"
 #include "codecs/Picture.h"
 #include "pack/ShowBuilder.h"
 #include "platform/Dialogs.h"
@@ -33,6 +36,10 @@
 namespace app {
 
 namespace {
+
+// The picture list's view, in the window's own preferences (not in the settings files,
+// whose layout stays as it is).
+const QString kThumbnailViewKey = QStringLiteral("PictureList/Thumbnails");
 
 std::string Bytes(const QString& text) {
     return text.toStdString();
@@ -227,6 +234,13 @@ void EditorWindow::CreatePanes() {
     m_previewToggle->setCheckable(true);
     connect(m_previewToggle, &QToolButton::toggled, this, &EditorWindow::SetPreviewVisible);
     listBar->addWidget(m_previewToggle);
+    m_thumbnailToggle = new QToolButton(listBar);
+    m_thumbnailToggle->setObjectName("ThumbnailToggle");
+    m_thumbnailToggle->setText("Thumbnails");
+    m_thumbnailToggle->setToolTip("Show the pictures as thumbnails or as a list");
+    m_thumbnailToggle->setCheckable(true);
+    connect(m_thumbnailToggle, &QToolButton::toggled, this, &EditorWindow::SetThumbnailView);
+    listBar->addWidget(m_thumbnailToggle);
     listBar->addSeparator();
     auto* up = new QToolButton(listBar);
     up->setArrowType(Qt::UpArrow);
@@ -258,7 +272,31 @@ void EditorWindow::CreatePanes() {
     };
     connect(m_pictureList, &QListWidget::itemSelectionChanged, this, noteSelection);
     connect(m_pictureList, &QListWidget::currentRowChanged, this, noteSelection);
-    m_rightSplitter->addWidget(m_pictureList);
+
+    auto* grid = new PictureGridView(m_rightSplitter);
+    grid->setObjectName("PictureGrid");
+    grid->setModel(m_pictureList->model());
+    grid->setSelectionModel(m_pictureList->selectionModel());
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid->setViewMode(QListView::IconMode);
+    grid->setMovement(QListView::Static);
+    grid->setResizeMode(QListView::Adjust);
+    grid->setWrapping(true);
+    grid->setUniformItemSizes(true);
+    grid->setDragDropMode(QAbstractItemView::DragDrop);
+    grid->viewport()->setAcceptDrops(true);  // the icon mode took it back
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* thumbnails = new ThumbnailDelegate(m_filePane->Thumbnails(), grid->viewport());
+    grid->setItemDelegate(thumbnails);
+    grid->setGridSize(thumbnails->CellSize());
+    grid->onDrop = [this](const QMimeData& dropped, int row) { DropOnList(dropped, row); };
+    connect(grid, &QListView::clicked, this, [this] { PreviewListSelection(); });
+    m_pictureGrid = grid;
+
+    m_listViews = new QStackedWidget(m_rightSplitter);
+    m_listViews->addWidget(m_pictureList);
+    m_listViews->addWidget(m_pictureGrid);
+    m_rightSplitter->addWidget(m_listViews);
     m_rightSplitter->setSizes({282, 200});
     m_rightSplitter->setStretchFactor(0, 0);  // the preview keeps its height, the list grows
     m_rightSplitter->setStretchFactor(1, 1);
@@ -299,6 +337,7 @@ void EditorWindow::LoadSettingsFiles() {
     }
     m_model.LoadSettingsFiles();
     SetPreviewVisible(m_model.PreviewShownAtStart());
+    SetThumbnailView(Preferences()->value(kThumbnailViewKey, false).toBool());
     BuildRecentFolders();
 }
 
@@ -446,6 +485,28 @@ void EditorWindow::SetPreviewVisible(bool shown) {
     m_previewPanel->setVisible(shown);
     m_model.SetPreviewShown(shown);
     if (m_previewToggle->isChecked() != shown) m_previewToggle->setChecked(shown);
+}
+
+std::unique_ptr<QSettings> EditorWindow::Preferences() const {
+    if (m_env.preferencesFile.isEmpty()) return std::make_unique<QSettings>();
+    return std::make_unique<QSettings>(m_env.preferencesFile, QSettings::IniFormat);
+}
+
+bool EditorWindow::ThumbnailViewShown() const {
+    return m_listViews->currentWidget() == m_pictureGrid;
+}
+
+void EditorWindow::SetThumbnailView(bool thumbnails) {
+    QAbstractItemView* shown =
+        thumbnails ? static_cast<QAbstractItemView*>(m_pictureGrid) : m_pictureList;
+    if (m_thumbnailToggle->isChecked() != thumbnails) m_thumbnailToggle->setChecked(thumbnails);
+    if (m_listViews->currentWidget() == shown) return;
+    const bool focused = m_listViews->currentWidget()->hasFocus();
+    m_listViews->setCurrentWidget(shown);
+    // The same entries stay selected; the focused one stays in sight.
+    if (shown->currentIndex().isValid()) shown->scrollTo(shown->currentIndex());
+    if (focused) shown->setFocus();
+    Preferences()->setValue(kThumbnailViewKey, thumbnails);
 }
 
 void EditorWindow::ShowPreview(const QString& path) {

@@ -13,7 +13,10 @@
 
 class QAction;
 class QLabel;
+class QListView;
 class QListWidget;
+class QSettings;
+class QStackedWidget;
 class QMimeData;
 class QMenu;
 class QSplitter;
@@ -50,6 +53,9 @@ public:
         QString documentsFolder;  // the first run's start folder ("" = unknown)
         QString executable;       // opened for project files
         QStringList arguments;    // command-line arguments after the program name
+        // The file of the window's own preferences (the picture list's view); the user's
+        // standard settings file when empty.
+        QString preferencesFile;
         platform::Dialogs* dialogs = nullptr;
         player::PlayerWindow::MusicDeviceFactory musicDevice;  // the real device when empty
         // Reads the music's lengths for the options dialog; Qt Multimedia when empty.
@@ -83,6 +89,9 @@ public:
     void PreviewListSelection();
     void PreviewBrowsedFile(const QString& path);
     void SetPreviewVisible(bool shown);
+    // The picture list as a grid of thumbnails or as the list of paths; remembered.
+    void SetThumbnailView(bool thumbnails);
+    bool ThumbnailViewShown() const;
 
     // Adds pictures the browser offers: `paths` are full paths in the pane's order (the
     // selected ones for Add, every listed one for Add all).
@@ -107,6 +116,7 @@ public:
     QAction* UndoAction() const { return m_undoAct; }
     QAction* RedoAction() const { return m_redoAct; }
     QListWidget* PictureList() const { return m_pictureList; }
+    QListView* PictureGrid() const { return m_pictureGrid; }
     bool PreviewShown() const;
     const QString& PreviewPath() const { return m_previewPath; }
     FilePane* Pane() const { return m_filePane; }
@@ -142,6 +152,7 @@ private:
     void ShowPreview(const QString& path);
     void ClearPreview();
     void NotAvailable(const QString& what);
+    std::unique_ptr<QSettings> Preferences() const;
 
     // ShowLists: the model's effect set and music list are the dialogs' own.
     const core::StringList& EffectSet() const override;
@@ -163,6 +174,10 @@ private:
     PreviewPanel* m_previewPanel = nullptr;
     FilePane* m_filePane = nullptr;
     QListWidget* m_pictureList = nullptr;
+    // The thumbnail grid shows the list's own model and selection.
+    QListView* m_pictureGrid = nullptr;
+    QStackedWidget* m_listViews = nullptr;
+    QToolButton* m_thumbnailToggle = nullptr;
     QLabel* m_statusPanel = nullptr;
     QToolButton* m_previewToggle = nullptr;
     QMenu* m_recentMenu = nullptr;

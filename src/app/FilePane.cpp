@@ -24,6 +24,7 @@
 
 #include "app/PictureImage.h"
 #include "app/PictureListViews.h"
+#include "app/ThumbnailSource.h"
 #include "codecs/JpegPicture.h"
 #include "codecs/Picture.h"
 
@@ -93,20 +94,19 @@ QString VolumeCaption(const QStorageInfo& volume) {
 
 // A square icon with the picture scaled to fit, or a null image when the picture cannot
 // be read. Runs on the thumbnail thread.
-QImage MakeThumbnail(const QString& path) {
+QImage MakeThumbnail(const QString& path, int side = kThumbnailSide) {
     try {
         if (QFileInfo(path).size() > kMaxThumbnailFileBytes) return {};
         std::unique_ptr<codecs::Picture> picture = codecs::LoadPicture(path.toStdString());
         if (picture->Kind() == codecs::PictureKind::Jpeg)
             static_cast<codecs::JpegPicture&>(*picture).SetScale(codecs::JpegScale::Eighth);
         if (qint64(picture->Width()) * picture->Height() > kMaxThumbnailPixels) return {};
-        const QImage scaled = ImageOfPicture(*picture).scaled(
-            kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        QImage square(kThumbnailSide, kThumbnailSide, QImage::Format_ARGB32_Premultiplied);
+        const QImage scaled = ImageOfPicture(*picture).scaled(side, side, Qt::KeepAspectRatio,
+                                                              Qt::SmoothTransformation);
+        QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
         square.fill(Qt::transparent);
         QPainter painter(&square);
-        painter.drawImage((kThumbnailSide - scaled.width()) / 2,
-                          (kThumbnailSide - scaled.height()) / 2, scaled);
+        painter.drawImage((side - scaled.width()) / 2, (side - scaled.height()) / 2, scaled);
         return square;
     } catch (const std::exception&) {
         return {};  // the item keeps its plain icon; the preview reports the error
@@ -114,6 +114,37 @@ QImage MakeThumbnail(const QString& path) {
 }
 
 }  // namespace
+
+// The thumbnailer's second queue, for views outside the pane: one worker thread, answers
+// queued back to the GUI thread.
+class FilePane::SharedThumbnails final : public ThumbnailSource {
+public:
+    explicit SharedThumbnails(QObject* parent) : ThumbnailSource(parent) {
+        m_pool.setMaxThreadCount(1);
+    }
+    // A task still running calls back into this object: wait for it.
+    ~SharedThumbnails() override {
+        m_pool.clear();
+        m_pool.waitForDone();
+    }
+
+    void Request(const QString& path, int side) override {
+        m_pool.start([this, path, side] {
+            QImage thumbnail = MakeThumbnail(path, side);
+            QMetaObject::invokeMethod(
+                this,
+                [this, path, side, thumbnail = std::move(thumbnail)] {
+                    emit Ready(path, side, thumbnail);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    void WaitForDone() { m_pool.waitForDone(); }
+
+private:
+    QThreadPool m_pool;
+};
 
 QString FilePane::DefaultMask() {
     QStringList patterns;
@@ -170,6 +201,7 @@ FilePane::FilePane(QWidget* parent) : QWidget(parent) {
 
     m_thumbnails = new QThreadPool(this);
     m_thumbnails->setMaxThreadCount(1);
+    m_sharedThumbnails = new SharedThumbnails(this);
 
     FillDriveBox();
     Load(WithSeparator(QDir::rootPath()));
@@ -201,8 +233,13 @@ void FilePane::RequestThumbnails() {
     }
 }
 
+ThumbnailSource& FilePane::Thumbnails() {
+    return *m_sharedThumbnails;
+}
+
 void FilePane::WaitForThumbnails() {
     m_thumbnails->waitForDone();
+    m_sharedThumbnails->WaitForDone();
     QCoreApplication::processEvents();
 }
 

@@ -13,6 +13,8 @@ class QToolButton;
 
 namespace app {
 
+class ThumbnailSource;
+
 // The browser: a toolbar with the "Up" button and the drive box, and below it the list of
 // the folders and the picture files (those matching the mask) of one folder. Besides real
 // folders the pane knows the pseudo-folder "Drives", which lists the mounted volumes.
@@ -59,6 +61,10 @@ public:
     // "Drives" nothing.
     void GoUp();
 
+    // The pane's thumbnailer for other views (the picture list's thumbnails). It has its
+    // own queue, so changing the pane's folder drops none of their requests.
+    ThumbnailSource& Thumbnails();
+
     // Waits until the thumbnails asked for so far have arrived (for tests).
     void WaitForThumbnails();
 
@@ -95,6 +101,8 @@ private:
     // Thumbnails decode on one background thread; a reload makes late ones stale.
     QThreadPool* m_thumbnails = nullptr;
     int m_generation = 0;
+    class SharedThumbnails;
+    SharedThumbnails* m_sharedThumbnails = nullptr;
 };
 
 }  // namespace app

@@ -1,0 +1,2 @@
+// The interface's signal is made by moc from the header.
+#include "app/ThumbnailSource.h"
