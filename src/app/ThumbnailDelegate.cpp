@@ -56,10 +56,19 @@ void ThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QString path = index.data(Qt::DisplayRole).toString();
     QStyle* style = look.widget ? look.widget->style() : QApplication::style();
 
-    // The selection and focus as the style draws them, behind the picture and its name.
-    look.text.clear();
-    look.icon = QIcon();
-    style->drawControl(QStyle::CE_ItemViewItem, &look, painter, look.widget);
+    // A selected cell is filled with the selection colour (the style would mark only the
+    // parts it draws itself), the focused one framed.
+    if (look.state & QStyle::State_Selected) {
+        const QPalette::ColorGroup group =
+            look.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+        painter->fillRect(look.rect.adjusted(1, 1, -1, -1),
+                          look.palette.brush(group, QPalette::Highlight));
+    }
+    if (look.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(look);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, look.widget);
+    }
 
     const QRect cell = option.rect;
     const QRect pictureBox(cell.left() + (cell.width() - kSide) / 2, cell.top() + kMargin, kSide,
