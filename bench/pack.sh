@@ -2,21 +2,24 @@
 # Packs a show of COUNT JPEG photos of about 5 MB each with `pictavo-cli pack` and copies
 # the same photos with `cp`, each the best of five runs on a warm cache, and prints the
 # packing throughput as a ratio to cp's. Then plays the packed show with pictavo-show for
-# a few seconds on a 1920 x 1080 virtual screen and prints its peak resident memory.
+# a few seconds on a 1920 x 1080 virtual screen and prints its peak resident memory, and the
+# time from its start to the first photo on screen against the editor's "Play Now!" (F5)
+# on the same show, each the median of seven runs.
 # Usage: bench/pack.sh [BUILD-DIR] [COUNT] [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-release}
 count=${2:-200}
 seconds=${3:-20}
-for tool in convert xvfb-run; do
+for tool in convert xvfb-run xdotool c++; do
     command -v $tool >/dev/null || { echo "bench/pack.sh needs $tool" >&2; exit 1; }
 done
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPICTAVO_TESTS=OFF >/dev/null
-cmake --build "$build" --target pictavo-cli pictavo-show -j2 >/dev/null
+cmake --build "$build" --target pictavo pictavo-cli pictavo-show -j2 >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+c++ -O2 -std=c++20 bench/firstpicture/main.cpp -o "$work/firstpicture" -lX11
 mkdir "$work/photos"
 # Noise does not compress, so a 3000 x 2300 photo is about 5 MB.
 convert -size 3000x2300 xc:gray +noise Random -quality 92 "$work/photo.jpg"
@@ -73,4 +76,36 @@ chmod +x "$work/play.sh"
 peak=$(xvfb-run -a -s "-screen 0 1920x1080x24" "$work/play.sh" | awk '{print $2}')
 awk -v k="$peak" -v s="$seconds" -v b="$(stat -c %s "$work/show.exe")" 'BEGIN {
     printf "pictavo-show on a %.0f MB show for %d s: peak resident memory %.0f MB\n", b / 1e6, s, k / 1024
+}'
+
+# From outside both programs: the probe starts the command and waits for the photo's noise at
+# the screen's centre. The packed show is started cold each time; "Play Now!" is a key
+# press in an editor that has the project open and has settled. The two alternate, so a
+# busy machine slows both alike.
+cat >"$work/first.sh" <<FIRST
+#!/usr/bin/env bash
+set -euo pipefail
+mkdir -m 0700 -p "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+XDG_CONFIG_HOME="$work/config" "$build/src/app/pictavo" "$work/show.orv" 2>/dev/null &
+editor=\$!
+sleep 5
+for _ in 1 2 3 4 5 6 7; do
+    "$work/firstpicture" 60 "$work/show.exe" >>"$work/show.ms"
+    pkill -f "$work/show.exe"
+    sleep 1
+    xdotool mousemove 200 200 click 1
+    sleep 0.5
+    "$work/firstpicture" 60 xdotool key F5 >>"$work/play.ms"
+    sleep 0.5
+    xdotool key Escape
+    sleep 1
+done
+kill \$editor
+FIRST
+chmod +x "$work/first.sh"
+xvfb-run -a -s "-screen 0 1920x1080x24 -br" "$work/first.sh"
+median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+awk -v s="$(median "$work/show.ms")" -v p="$(median "$work/play.ms")" 'BEGIN {
+    printf "first photo on screen: pictavo-show %d ms from start, \"Play Now!\" %d ms from F5 (%.2f of it)\n", s, p, s / p
 }'

@@ -38,6 +38,8 @@ const std::string kNoProject = "No";
 const std::string kNoFoldersYet = "Empty";
 const std::string kHideFolders = "Clear";
 constexpr size_t kRecentFoldersKept = 5;
+// The file pane's pseudo-folder that lists the drives.
+const QString kDrivesFolder = QStringLiteral("Drives");
 
 constexpr int kMoveMin = -2000;
 constexpr int kMoveMax = 2000;
@@ -138,8 +140,9 @@ EditorModel::~EditorModel() {
 // ---------------------------------------------------------------------------------------
 // Start-up and settings files
 
+// The installation brings its own desktop entry and MIME package.
 bool EditorModel::FileTypeRegistered() const {
-    return m_files.Exists(kFirstRunMarker);
+    return m_files.Installed() || m_files.Exists(kFirstRunMarker);
 }
 
 void EditorModel::RecordFileTypeRegistered() {
@@ -167,17 +170,28 @@ bool EditorModel::PreviewShownAtStart() const {
     return !m_programOptions.empty() && m_programOptions[0] == kPreviewShown;
 }
 
+// The last five, oldest first; folders recorded during the run join at once.
 QStringList EditorModel::RecentFolderEntries() const {
     QStringList entries;
-    if (m_firstRun || m_recentFolders.empty() || m_recentFolders[0] == kHideFolders) return entries;
-    for (const std::string& folder : m_recentFolders) entries.push_back(Text(folder));
+    if (m_recentFolders.empty() || m_recentFolders[0] == kHideFolders) return entries;
+    const size_t first = m_recentFolders.size() > kRecentFoldersKept
+                             ? m_recentFolders.size() - kRecentFoldersKept
+                             : 0;
+    for (size_t i = first; i < m_recentFolders.size(); ++i)
+        entries.push_back(Text(m_recentFolders[i]));
     return entries;
 }
 
-QString EditorModel::LoadStartFolder(const QString& documentsFolder) {
+QString EditorModel::LoadStartFolder(const QStringList& usualFolders) {
     m_startFolder = m_files.Load(kStartFolderFile);
-    if (m_firstRun) return documentsFolder;
-    if (!m_startFolder.empty()) return Text(m_startFolder[0]);
+    if (!m_firstRun && !m_startFolder.empty()) {
+        const QString last = Text(m_startFolder[0]);
+        // A folder removed since (or a disk no longer mounted) is no place to start in.
+        if (last.compare(kDrivesFolder, Qt::CaseInsensitive) == 0 || QFileInfo(last).isDir())
+            return last;
+    }
+    for (const QString& folder : usualFolders)
+        if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
     return {};
 }
 
@@ -187,12 +201,22 @@ std::optional<QString> EditorModel::StartProject(const QStringList& arguments) c
     return Text(m_programOptions[1]);
 }
 
-void EditorModel::SaveSettingsFiles() {
+void EditorModel::WriteStartFolder() {
     if (m_startFolder.empty())
         m_startFolder.push_back(Bytes(m_currentFolder));
     else
         m_startFolder[0] = Bytes(m_currentFolder);
     m_files.Save(kStartFolderFile, m_startFolder);
+}
+
+void EditorModel::SaveFoldersAtExit() {
+    if (!m_currentFolder.isEmpty()) WriteStartFolder();
+    // Nothing recorded on a fresh installation: its "Empty" line stays.
+    if (!m_recentFolders.empty()) m_files.Save(kRecentFoldersFile, m_recentFolders);
+}
+
+void EditorModel::SaveSettingsFiles() {
+    WriteStartFolder();
 
     m_programOptions.clear();
     m_programOptions.push_back(m_previewShown ? kPreviewShown : kPreviewHidden);
@@ -208,12 +232,21 @@ void EditorModel::SaveSettingsFiles() {
 // ---------------------------------------------------------------------------------------
 // Picture list
 
-void EditorModel::RecordRecentFolder() {
+bool EditorModel::RecordRecentFolder() {
     const std::string folder = Bytes(m_currentFolder);
+    // The drives list is not a folder to return to.
+    if (folder.empty() || m_currentFolder.compare(kDrivesFolder, Qt::CaseInsensitive) == 0)
+        return false;
     if (std::find(m_recentFolders.begin(), m_recentFolders.end(), folder) != m_recentFolders.end())
-        return;
+        return false;
     m_recentFolders.push_back(folder);
     m_files.Save(kRecentFoldersFile, m_recentFolders);
+    return true;
+}
+
+bool EditorModel::VisitFolder(const QString& folder) {
+    m_currentFolder = folder;
+    return RecordRecentFolder();
 }
 
 void EditorModel::ApplyListEdit(const ListEdit& edit, Way way, const ListSelection& selection) {

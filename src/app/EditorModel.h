@@ -74,17 +74,24 @@ public:
     // The folders the "Recent Folders" menu lists at start, oldest first; none means the
     // menu's single "Empty" entry, which does nothing.
     QStringList RecentFolderEntries() const;
-    // Reads dir.lst and returns the file pane's start folder: the documents folder on a
-    // fresh installation, otherwise the folder of the last run. Empty: keep the pane's folder.
-    QString LoadStartFolder(const QString& documentsFolder);
+    // Reads dir.lst and returns the file pane's start folder: the folder of the last run
+    // while it exists; on a fresh installation, or when there is none, the first of
+    // `usualFolders` (Pictures, Documents, Home) that exists. Empty: keep the pane's folder.
+    QString LoadStartFolder(const QStringList& usualFolders);
     // The project to open at start: the command-line arguments joined by single spaces
     // (the shell splits a path with spaces), else the last project recorded in SOPT.lst.
     std::optional<QString> StartProject(const QStringList& arguments) const;
     // Writes dir.lst (the pane's folder) and SOPT.lst (the preview state and the project).
     void SaveSettingsFiles();
+    // At every exit, whatever the save question: dir.lst (the pane's folder) and dires.lst
+    // (the recent folders), so neither is lost by closing an unchanged project.
+    void SaveFoldersAtExit();
 
     // The window reports what it shows, for the settings files and the recent folders.
     void SetCurrentFolder(const QString& folder) { m_currentFolder = folder; }
+    // The user went to another folder: it becomes the current one and is recorded among the
+    // recent folders (written at once). True when the recent folders changed.
+    bool VisitFolder(const QString& folder);
     const QString& CurrentFolder() const { return m_currentFolder; }
     void SetPreviewShown(bool shown) { m_previewShown = shown; }
 
@@ -188,7 +195,8 @@ private:
 
     void ResetToNewProject();
     void SetTitles(const QString& projectName);
-    void RecordRecentFolder();
+    bool RecordRecentFolder();
+    void WriteStartFolder();
     bool WriteProject(const QString& path);
     core::StringList AssembleProject() const;
     // The file a save under the save name writes.

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -19,10 +18,10 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/FilePane.h"
+#include "app/HelpCommands.h"
 #include "app/PictureListViews.h"
 #include "app/PreviewPanel.h"
 #include "app/ThumbnailDelegate.h"
@@ -57,9 +56,11 @@ EditorWindow::EditorWindow(Environment environment, QWidget* parent)
       m_model(SettingsFiles(m_env.programFolder, m_env.fallbackFolder), m_dialogs,
               static_cast<ShowLists&>(*this), this) {
     CreateActions();
+    ApplyCommandIcons();
     CreateMenus();
     CreateToolBar();
     CreatePanes();
+    ApplyWindowIcons();
     LoadSettingsFiles();
     UpdateActions();
     // The player window is made once, after the editor's lists and settings exist; every
@@ -73,6 +74,7 @@ EditorWindow::EditorWindow(Environment environment, QWidget* parent)
         m_env.musicLengths ? m_env.musicLengths() : nullptr, this);
     m_options->SetProgramFolder(m_model.Files().ProgramFolder());
     m_packDialog = std::make_unique<pack::PackDialog>(m_dialogs, m_env.programFolder, this);
+    m_help = std::make_unique<HelpCommands>(m_env.programFolder, m_dialogs, m_env.openUrl, this);
 }
 
 EditorWindow::~EditorWindow() = default;
@@ -115,22 +117,15 @@ void EditorWindow::CreateActions() {
                         [this] { ShowOptions(settings::OptionsDialog::Page::Main); });
     m_musicAct = make("Add Music", QKeySequence(Qt::CTRL | Qt::Key_M),
                       [this] { ShowOptions(settings::OptionsDialog::Page::Music); });
-    // FIXME: the two web entries and the support address point at placeholders.
-    m_texturesAct = make("Download New Textures", QKeySequence(), [] {
-        QDesktopServices::openUrl(QUrl("https://www.pictavo.example/textures"));
-    });
-    m_webAct = make("Pictavo Pro on the Web", QKeySequence(),
-                    [] { QDesktopServices::openUrl(QUrl("https://www.pictavo.example/")); });
-    m_helpAct = make("Help", QKeySequence(Qt::Key_F1), [this] {
-        const QString help = m_model.Files().ProgramFolder() + "Pictavo.chm";
-        if (!QFileInfo::exists(help) || !QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
-            m_dialogs.Inform(this, "The help file " + help + " cannot be opened.");
-    });
+    // The web entries and the support address had no real addresses; they open the
+    // manual's matching pages.
+    m_texturesAct =
+        make("Download New Textures", QKeySequence(), [this] { m_help->ShowTextures(); });
+    m_webAct = make("Pictavo Pro on the Web", QKeySequence(), [this] { m_help->ShowManual(); });
+    m_helpAct = make("Help", QKeySequence(Qt::Key_F1), [this] { m_help->ShowManual(); });
     m_supportAct = make("Technical Support", QKeySequence(Qt::CTRL | Qt::Key_F1),
-                        [] { QDesktopServices::openUrl(QUrl("mailto:support@pictavo.example")); });
-    m_aboutAct = make("About", QKeySequence(), [this] {
-        m_dialogs.Inform(this, ProgramCaption() + "\nA slide-show maker.");
-    });
+                        [this] { m_help->ShowSupport(); });
+    m_aboutAct = make("About", QKeySequence(), [this] { m_help->ShowAbout(); });
 }
 
 void EditorWindow::CreateMenus() {
@@ -203,9 +198,17 @@ void EditorWindow::CreatePanes() {
     m_filePane = new FilePane(m_mainSplitter);
     connect(m_filePane, &FilePane::FileClicked, this, &EditorWindow::PreviewBrowsedFile);
     connect(m_filePane, &FilePane::ItemDoubleClicked, this, [this] { AddSelected(); });
+    // Every folder the user goes to joins the recent folders at once; the start folder
+    // chosen before the first activation ends is not one the user went to.
+    // A reload of the folder shown (another mask, hidden files shown) is no change, but
+    // its items are new and are dimmed again.
     connect(m_filePane, &FilePane::FolderChanged, this, [this](const QString& folder) {
-        m_model.SetCurrentFolder(folder);
         UpdateDimming();
+        if (folder == m_model.CurrentFolder()) return;
+        if (!m_activated)
+            m_model.SetCurrentFolder(folder);
+        else if (m_model.VisitFolder(folder))
+            BuildRecentFolders();
     });
     m_model.SetCurrentFolder(m_filePane->Folder());
     m_mainSplitter->addWidget(m_filePane);
@@ -337,7 +340,7 @@ void EditorWindow::LoadSettingsFiles() {
     }
     m_model.LoadSettingsFiles();
     SetPreviewVisible(m_model.PreviewShownAtStart());
-    SetThumbnailView(Preferences()->value(kThumbnailViewKey, false).toBool());
+    SetThumbnailView(QSettings().value(kThumbnailViewKey, false).toBool());
     BuildRecentFolders();
 }
 
@@ -357,7 +360,8 @@ void EditorWindow::BuildRecentFolders() {
 
 void EditorWindow::OnFirstShow() {
     if (m_activated) return;
-    const QString startFolder = m_model.LoadStartFolder(m_env.documentsFolder);
+    const QString startFolder =
+        m_model.LoadStartFolder({m_env.picturesFolder, m_env.documentsFolder, m_env.homeFolder});
     if (!startFolder.isEmpty()) SetPaneFolder(startFolder);
     m_activated = true;
 
@@ -487,11 +491,6 @@ void EditorWindow::SetPreviewVisible(bool shown) {
     if (m_previewToggle->isChecked() != shown) m_previewToggle->setChecked(shown);
 }
 
-std::unique_ptr<QSettings> EditorWindow::Preferences() const {
-    if (m_env.preferencesFile.isEmpty()) return std::make_unique<QSettings>();
-    return std::make_unique<QSettings>(m_env.preferencesFile, QSettings::IniFormat);
-}
-
 bool EditorWindow::ThumbnailViewShown() const {
     return m_listViews->currentWidget() == m_pictureGrid;
 }
@@ -506,7 +505,7 @@ void EditorWindow::SetThumbnailView(bool thumbnails) {
     // The same entries stay selected; the focused one stays in sight.
     if (shown->currentIndex().isValid()) shown->scrollTo(shown->currentIndex());
     if (focused) shown->setFocus();
-    Preferences()->setValue(kThumbnailViewKey, thumbnails);
+    QSettings().setValue(kThumbnailViewKey, thumbnails);
 }
 
 void EditorWindow::ShowPreview(const QString& path) {
@@ -707,10 +706,12 @@ bool EditorWindow::ConfirmClose() {
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
-    if (ConfirmClose())
-        event->accept();
-    else
+    if (!ConfirmClose()) {
         event->ignore();
+        return;
+    }
+    m_model.SaveFoldersAtExit();
+    event->accept();
 }
 
 }  // namespace app

@@ -15,12 +15,12 @@ class QAction;
 class QLabel;
 class QListView;
 class QListWidget;
-class QSettings;
 class QStackedWidget;
 class QMimeData;
 class QMenu;
 class QSplitter;
 class QToolButton;
+class QUrl;
 
 namespace platform {
 class Dialogs;
@@ -33,6 +33,7 @@ class EffectChooser;
 namespace app {
 
 class FilePane;
+class HelpCommands;
 class PreviewPanel;
 
 // The editor's main window: the browser pane on the left, the picture list with its preview
@@ -47,19 +48,22 @@ public:
     // What the window needs from outside; tests give a temporary program folder, scripted
     // dialogs and their own data folders.
     struct Environment {
-        QString programFolder;    // ends with a separator
-        QString fallbackFolder;   // settings when the program folder is read-only
-        QString dataHome;         // where the file type is registered
-        QString documentsFolder;  // the first run's start folder ("" = unknown)
-        QString executable;       // opened for project files
-        QStringList arguments;    // command-line arguments after the program name
-        // The file of the window's own preferences (the picture list's view); the user's
-        // standard settings file when empty.
-        QString preferencesFile;
+        QString programFolder;   // ends with a separator
+        QString fallbackFolder;  // settings when the program folder is read-only
+        QString dataHome;        // where the file type is registered
+        // Where the pane starts without a folder from the last run: the first of these that
+        // exists ("" = unknown).
+        QString picturesFolder;
+        QString documentsFolder;
+        QString homeFolder;
+        QString executable;     // opened for project files
+        QStringList arguments;  // command-line arguments after the program name
         platform::Dialogs* dialogs = nullptr;
         player::PlayerWindow::MusicDeviceFactory musicDevice;  // the real device when empty
         // Reads the music's lengths for the options dialog; Qt Multimedia when empty.
         std::function<std::unique_ptr<settings::DurationReader>()> musicLengths;
+        // Opens the manual's pages in a browser; the desktop's (QDesktopServices) when empty.
+        std::function<bool(const QUrl&)> openUrl;
     };
 
     explicit EditorWindow(Environment environment, QWidget* parent = nullptr);
@@ -124,6 +128,7 @@ public:
     pack::PackDialog* PackWindow() const { return m_packDialog.get(); }
     settings::OptionsDialog* Options() const { return m_options.get(); }
     settings::EffectChooser* Chooser() const { return m_effectChooser.get(); }
+    HelpCommands* Help() const { return m_help.get(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -134,6 +139,8 @@ private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
+    void ApplyCommandIcons();  // in EditorIcons.cpp
+    void ApplyWindowIcons();
     void CreatePanes();
     void UpdateActions();
     void BuildRecentFolders();
@@ -152,7 +159,6 @@ private:
     void ShowPreview(const QString& path);
     void ClearPreview();
     void NotAvailable(const QString& what);
-    std::unique_ptr<QSettings> Preferences() const;
 
     // ShowLists: the model's effect set and music list are the dialogs' own.
     const core::StringList& EffectSet() const override;
@@ -187,6 +193,7 @@ private:
     // as it opens the chooser.
     std::unique_ptr<settings::EffectChooser> m_effectChooser;
     std::unique_ptr<settings::OptionsDialog> m_options;
+    std::unique_ptr<HelpCommands> m_help;
 
     // Actions, built once in CreateActions.
     QAction* m_playAct = nullptr;

@@ -7,25 +7,25 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QThreadPool>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <exception>
-#include <memory>
 
-#include "app/PictureImage.h"
 #include "app/PictureListViews.h"
-#include "app/ThumbnailSource.h"
-#include "codecs/JpegPicture.h"
+#include "app/Thumbnailer.h"
 #include "codecs/Picture.h"
 
 namespace app {
@@ -35,11 +35,10 @@ namespace {
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kKindRole = Qt::UserRole + 1;
 constexpr int kCutRole = Qt::UserRole + 2;
+constexpr int kThumbnailRole = Qt::UserRole + 3;  // true once its thumbnail has arrived
 
 constexpr int kThumbnailSide = 32;
-// Larger files get no thumbnail: decoding them would keep the thread busy for long.
-constexpr qint64 kMaxThumbnailFileBytes = 32 << 20;
-constexpr qint64 kMaxThumbnailPixels = 4096 * 4096;
+const QString kShowHiddenKey = QStringLiteral("FilePane/ShowHidden");
 
 enum class ItemKind { Folder, File, Drive };
 
@@ -92,59 +91,28 @@ QString VolumeCaption(const QStorageInfo& volume) {
     return QStringLiteral("%1 (%2)").arg(volume.rootPath(), name);
 }
 
-// A square icon with the picture scaled to fit, or a null image when the picture cannot
-// be read. Runs on the thumbnail thread.
-QImage MakeThumbnail(const QString& path, int side = kThumbnailSide) {
-    try {
-        if (QFileInfo(path).size() > kMaxThumbnailFileBytes) return {};
-        std::unique_ptr<codecs::Picture> picture = codecs::LoadPicture(path.toStdString());
-        if (picture->Kind() == codecs::PictureKind::Jpeg)
-            static_cast<codecs::JpegPicture&>(*picture).SetScale(codecs::JpegScale::Eighth);
-        if (qint64(picture->Width()) * picture->Height() > kMaxThumbnailPixels) return {};
-        const QImage scaled = ImageOfPicture(*picture).scaled(side, side, Qt::KeepAspectRatio,
-                                                              Qt::SmoothTransformation);
-        QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
-        square.fill(Qt::transparent);
-        QPainter painter(&square);
-        painter.drawImage((side - scaled.width()) / 2, (side - scaled.height()) / 2, scaled);
-        return square;
-    } catch (const std::exception&) {
-        return {};  // the item keeps its plain icon; the preview reports the error
-    }
+// A square icon with the thumbnail scaled to fit in its middle.
+QIcon SquareIcon(const QImage& thumbnail) {
+    const QImage scaled =
+        thumbnail.width() <= kThumbnailSide && thumbnail.height() <= kThumbnailSide
+            ? thumbnail
+            : thumbnail.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio,
+                               Qt::SmoothTransformation);
+    QImage square(kThumbnailSide, kThumbnailSide, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::transparent);
+    QPainter painter(&square);
+    painter.drawImage((kThumbnailSide - scaled.width()) / 2, (kThumbnailSide - scaled.height()) / 2,
+                      scaled);
+    painter.end();
+    return QIcon(QPixmap::fromImage(square));
+}
+
+QString ExistingFolder(const QString& folder) {
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return {};
+    return WithSeparator(QDir::cleanPath(folder));
 }
 
 }  // namespace
-
-// The thumbnailer's second queue, for views outside the pane: one worker thread, answers
-// queued back to the GUI thread.
-class FilePane::SharedThumbnails final : public ThumbnailSource {
-public:
-    explicit SharedThumbnails(QObject* parent) : ThumbnailSource(parent) {
-        m_pool.setMaxThreadCount(1);
-    }
-    // A task still running calls back into this object: wait for it.
-    ~SharedThumbnails() override {
-        m_pool.clear();
-        m_pool.waitForDone();
-    }
-
-    void Request(const QString& path, int side) override {
-        m_pool.start([this, path, side] {
-            QImage thumbnail = MakeThumbnail(path, side);
-            QMetaObject::invokeMethod(
-                this,
-                [this, path, side, thumbnail = std::move(thumbnail)] {
-                    emit Ready(path, side, thumbnail);
-                },
-                Qt::QueuedConnection);
-        });
-    }
-
-    void WaitForDone() { m_pool.waitForDone(); }
-
-private:
-    QThreadPool m_pool;
-};
 
 QString FilePane::DefaultMask() {
     QStringList patterns;
@@ -158,20 +126,42 @@ FilePane::FilePane(QWidget* parent) : QWidget(parent) {
     setObjectName("FilePane");
     auto* toolBar = new QWidget(this);
     toolBar->setObjectName("BrowserBar");
-    m_up = new QToolButton(toolBar);
-    m_up->setObjectName("UpButton");
-    m_up->setText(tr("Up"));
-    m_up->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
-    m_up->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto button = [toolBar](const char* name, const QString& text, QStyle::StandardPixmap icon,
+                            const QString& tip) {
+        auto* tool = new QToolButton(toolBar);
+        tool->setObjectName(name);
+        tool->setText(text);
+        tool->setIcon(toolBar->style()->standardIcon(icon));
+        tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        tool->setToolTip(tip);
+        return tool;
+    };
+    m_up = button("UpButton", tr("Up"), QStyle::SP_FileDialogToParent, tr("The parent folder"));
+    m_home = button("HomeButton", tr("Home"), QStyle::SP_DirHomeIcon, tr("Your home folder"));
+    m_pictures =
+        button("PicturesButton", tr("Pictures"), QStyle::SP_DirIcon, tr("Your Pictures folder"));
     m_driveBox = new QComboBox(toolBar);
     m_driveBox->setObjectName("DriveBox");
     m_driveBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // The drive box takes the toolbar's width less the "Up" button and 2 pixels.
+    // The drive box takes the rest of the toolbar's width.
     auto* toolLayout = new QHBoxLayout(toolBar);
     toolLayout->setContentsMargins(0, 0, 0, 0);
     toolLayout->setSpacing(2);
     toolLayout->addWidget(m_up);
+    toolLayout->addWidget(m_home);
+    toolLayout->addWidget(m_pictures);
     toolLayout->addWidget(m_driveBox);
+
+    m_pathBar = new QLineEdit(this);
+    m_pathBar->setObjectName("PathBar");
+    m_pathBar->setToolTip(
+        tr("The folder shown. Type or paste a folder and press Enter to go there."));
+    m_pathBar->installEventFilter(this);
+    m_message = new QLabel(this);
+    m_message->setObjectName("PathMessage");
+    m_message->setWordWrap(true);
+    m_message->setStyleSheet("QLabel { color: #b00020; }");
+    m_message->hide();
 
     auto* list = new FileDragList(this);
     list->draggedFiles = [this] { return SelectedFiles(); };
@@ -191,56 +181,85 @@ FilePane::FilePane(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     layout->addWidget(toolBar);
+    layout->addWidget(m_pathBar);
+    layout->addWidget(m_message);
     layout->addWidget(m_list, 1);
 
+    m_showHidden = QSettings().value(kShowHiddenKey, false).toBool();
+    m_showHiddenAct = new QAction(tr("Show Hidden Files"), this);
+    m_showHiddenAct->setCheckable(true);
+    m_showHiddenAct->setChecked(m_showHidden);
+    m_showHiddenAct->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    m_showHiddenAct->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(m_showHiddenAct);
+
     connect(m_up, &QToolButton::clicked, this, &FilePane::GoUp);
+    connect(m_home, &QToolButton::clicked, this, &FilePane::GoHome);
+    connect(m_pictures, &QToolButton::clicked, this, &FilePane::GoToPictures);
     connect(m_driveBox, &QComboBox::activated, this,
             [this](int index) { SetFolder(m_driveBox->itemData(index).toString()); });
+    connect(m_pathBar, &QLineEdit::returnPressed, this, [this] { GoTo(m_pathBar->text()); });
+    connect(m_pathBar, &QLineEdit::textEdited, this, [this] { ShowMessage({}); });
+    connect(m_showHiddenAct, &QAction::toggled, this, &FilePane::SetShowHidden);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &FilePane::OnDoubleClick);
     connect(m_list, &QListWidget::customContextMenuRequested, this, &FilePane::ShowContextMenu);
 
-    m_thumbnails = new QThreadPool(this);
-    m_thumbnails->setMaxThreadCount(1);
-    m_sharedThumbnails = new SharedThumbnails(this);
+    m_thumbnailer = new Thumbnailer(this);
+    connect(m_thumbnailer, &Thumbnailer::ThumbnailReady, this, &FilePane::ShowThumbnail);
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &FilePane::PrioritizeVisibleThumbnails);
 
     FillDriveBox();
     Load(WithSeparator(QDir::rootPath()));
 }
 
 FilePane::~FilePane() {
-    m_thumbnails->clear();
-    m_thumbnails->waitForDone();
+    // The thumbnailer goes first, so no thumbnail arrives in a pane half gone.
+    delete m_thumbnailer;
+}
+
+QString FilePane::PicturesFolder() {
+    return ExistingFolder(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+}
+
+QString FilePane::DocumentsFolder() {
+    return ExistingFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+QString FilePane::HomeFolder() {
+    return ExistingFolder(QDir::homePath());
 }
 
 void FilePane::RequestThumbnails() {
-    m_thumbnails->clear();
-    const int generation = ++m_generation;
-    QPointer<FilePane> self(this);
-    for (int row = 0; row < m_list->count(); ++row) {
-        if (KindOf(m_list->item(row)) != ItemKind::File) continue;
-        // Rows stay as they are until the next reload, which changes the generation.
-        m_thumbnails->start([self, row, path = PathOf(m_list->item(row)), generation] {
-            QImage thumbnail = MakeThumbnail(path);
-            if (thumbnail.isNull()) return;
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, row, generation, thumbnail = std::move(thumbnail)] {
-                    if (!self || generation != self->m_generation) return;
-                    self->m_list->item(row)->setIcon(QIcon(QPixmap::fromImage(thumbnail)));
-                },
-                Qt::QueuedConnection);
-        });
-    }
+    m_thumbnailer->Forget(this);
+    m_thumbnailer->Request(m_files.isEmpty() ? QStringList() : AllFiles(), this);
+    PrioritizeVisibleThumbnails();
 }
 
-ThumbnailSource& FilePane::Thumbnails() {
-    return *m_sharedThumbnails;
+void FilePane::PrioritizeVisibleThumbnails() {
+    if (m_files.isEmpty()) return;
+    QStringList visible;
+    const QRect area = m_list->viewport()->rect();
+    const QModelIndex top = m_list->indexAt(area.topLeft() + QPoint(1, 1));
+    for (int row = top.isValid() ? top.row() : 0; row < m_list->count(); ++row) {
+        QListWidgetItem* item = m_list->item(row);
+        if (!m_list->visualItemRect(item).intersects(area)) break;
+        if (KindOf(item) == ItemKind::File && !item->data(kThumbnailRole).toBool())
+            visible.append(PathOf(item));
+    }
+    if (!visible.isEmpty()) m_thumbnailer->Prioritize(visible, this);
+}
+
+void FilePane::ShowThumbnail(const QString& path, ThumbnailSize size, const QImage& thumbnail) {
+    if (size != ThumbnailSize::Normal) return;
+    QListWidgetItem* item = m_files.value(path);
+    if (!item || item->data(kThumbnailRole).toBool()) return;
+    item->setData(kThumbnailRole, true);
+    if (!thumbnail.isNull()) item->setIcon(SquareIcon(thumbnail));
 }
 
 void FilePane::WaitForThumbnails() {
-    m_thumbnails->waitForDone();
-    m_sharedThumbnails->WaitForDone();
-    QCoreApplication::processEvents();
+    m_thumbnailer->WaitForDone();
 }
 
 void FilePane::SetFolder(const QString& folder) {
@@ -278,6 +297,7 @@ void FilePane::GoUp() {
 
 void FilePane::Load(const QString& folder) {
     m_folder = folder;
+    m_files.clear();
     m_list->clear();
     QStyle* look = style();
     if (folder == kDrives) {
@@ -290,12 +310,13 @@ void FilePane::Load(const QString& folder) {
         }
     } else {
         const QStringList patterns = m_mask.split(';', Qt::SkipEmptyParts);
-        // AllDirs lists every folder whatever the mask; Hidden and System add those
-        // file kinds to the read-only, archive and normal ones.
+        // AllDirs lists every folder whatever the mask; System adds that file kind to the
+        // read-only, archive and normal ones. Hidden ones (dot-files here) only on request:
+        // they are settings and caches, not pictures to show.
+        QDir::Filters filters = QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot | QDir::System;
+        if (m_showHidden) filters |= QDir::Hidden;
         const QFileInfoList entries = QDir(folder).entryInfoList(
-            patterns,
-            QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-            QDir::DirsFirst | QDir::Name | QDir::IgnoreCase);
+            patterns, filters, QDir::DirsFirst | QDir::Name | QDir::IgnoreCase);
         const QIcon folderIcon = look->standardIcon(QStyle::SP_DirIcon);
         const QIcon fileIcon = look->standardIcon(QStyle::SP_FileIcon);
         for (const QFileInfo& entry : entries) {
@@ -305,13 +326,104 @@ void FilePane::Load(const QString& folder) {
             item->setData(kPathRole, isFolder ? WithSeparator(entry.absoluteFilePath())
                                               : entry.absoluteFilePath());
             item->setData(kKindRole, int(isFolder ? ItemKind::Folder : ItemKind::File));
+            if (!isFolder) m_files.insert(PathOf(item), item);
         }
         // The drive box follows the volume of the folder shown.
         const int index = m_driveBox->findData(WithSeparator(QStorageInfo(folder).rootPath()));
         if (index >= 0) m_driveBox->setCurrentIndex(index);
     }
+    ShowFolderInPathBar();
+    ShowMessage({});
     RequestThumbnails();
     emit FolderChanged(m_folder);
+}
+
+void FilePane::ShowFolderInPathBar() {
+    m_pathBar->setText(m_folder == kDrives ? m_folder : QDir::toNativeSeparators(m_folder));
+}
+
+void FilePane::ShowMessage(const QString& message) {
+    m_message->setText(message);
+    m_message->setVisible(!message.isEmpty());
+}
+
+QString FilePane::Message() const {
+    return m_message->text();
+}
+
+void FilePane::GoHome() {
+    GoTo(QDir::homePath());
+}
+
+void FilePane::GoToPictures() {
+    const QString pictures = PicturesFolder();
+    if (pictures.isEmpty()) {
+        ShowMessage(tr("There is no Pictures folder."));
+        return;
+    }
+    GoTo(pictures);
+}
+
+bool FilePane::GoTo(const QString& typed) {
+    QString text = typed.trimmed();
+    if (text.isEmpty()) {
+        ShowFolderInPathBar();
+        ShowMessage({});
+        return false;
+    }
+    if (IsDrives(text)) {
+        SetFolder(kDrives);
+        return true;
+    }
+    // Pasted from a file manager or a browser.
+    if (text.startsWith("file:", Qt::CaseInsensitive)) {
+        const QUrl url(text);
+        if (url.isLocalFile()) text = url.toLocalFile();
+    }
+    if (text == "~" || text.startsWith("~/")) text = QDir::homePath() + text.mid(1);
+    text = QDir::fromNativeSeparators(text);
+    if (QDir::isRelativePath(text) && m_folder != kDrives) text = m_folder + text;
+    const QFileInfo target(QDir::cleanPath(text));
+
+    QString selected;
+    QString folder = target.absoluteFilePath();
+    if (target.isFile()) {
+        selected = target.absoluteFilePath();
+        folder = target.absolutePath();
+    }
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.exists()) {
+        ShowMessage(tr("There is no folder \"%1\".").arg(typed.trimmed()));
+        return false;
+    }
+    if (!folderInfo.isDir()) {
+        ShowMessage(tr("\"%1\" is not a folder.").arg(typed.trimmed()));
+        return false;
+    }
+    if (!folderInfo.isReadable() || !folderInfo.isExecutable()) {
+        ShowMessage(
+            tr("The folder \"%1\" cannot be opened: permission denied.").arg(typed.trimmed()));
+        return false;
+    }
+    SetFolder(folder);
+    ShowFolderInPathBar();  // also when it was the folder shown, typed another way
+    ShowMessage({});
+    if (!selected.isEmpty()) {
+        if (QListWidgetItem* item = FindItem(selected)) {
+            m_list->clearSelection();
+            m_list->setCurrentItem(item);
+            m_list->scrollToItem(item);
+        }
+    }
+    return true;
+}
+
+void FilePane::SetShowHidden(bool shown) {
+    if (m_showHiddenAct->isChecked() != shown) m_showHiddenAct->setChecked(shown);
+    if (m_showHidden == shown) return;
+    m_showHidden = shown;
+    QSettings().setValue(kShowHiddenKey, shown);
+    if (m_folder != kDrives) Refresh();
 }
 
 void FilePane::FillDriveBox() {
@@ -376,6 +488,29 @@ bool FilePane::IsCut(const QString& path) const {
 }
 
 bool FilePane::eventFilter(QObject* watched, QEvent* event) {
+    // Escape, or leaving the path bar with nothing wrong said, shows the folder again.
+    if (watched == m_pathBar) {
+        // Enter and Escape belong to the path bar while it has the focus, not to the
+        // window's shortcuts ("Add" takes Enter).
+        if (event->type() == QEvent::ShortcutOverride) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+                event->accept();
+                return true;
+            }
+        }
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            ShowFolderInPathBar();
+            ShowMessage({});
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut && m_message->isHidden()) ShowFolderInPathBar();
+        return QWidget::eventFilter(watched, event);
+    }
+    // Rows that come into view by resizing get their thumbnails first too.
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        PrioritizeVisibleThumbnails();
     // A click anywhere in the pane, after the list has updated its selection.
     if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -407,7 +542,13 @@ void FilePane::OnDoubleClick(QListWidgetItem* item) {
 
 void FilePane::ShowContextMenu(const QPoint& at) {
     QListWidgetItem* clicked = m_list->itemAt(at);
-    if (!clicked) return;
+    if (!clicked) {
+        // On the empty part of the list: what is listed, not what is selected.
+        QMenu menu(this);
+        menu.addAction(m_showHiddenAct);
+        menu.exec(m_list->viewport()->mapToGlobal(at));
+        return;
+    }
     if (!clicked->isSelected()) {
         m_list->clearSelection();
         clicked->setSelected(true);
@@ -436,6 +577,8 @@ void FilePane::ShowContextMenu(const QPoint& at) {
     showInFolder->setEnabled(m_folder != kDrives);
     menu.addAction(tr("Copy Path"), this,
                    [paths] { QApplication::clipboard()->setText(paths.join('\n')); });
+    menu.addSeparator();
+    menu.addAction(m_showHiddenAct);
     menu.exec(m_list->viewport()->mapToGlobal(at));
 }
 

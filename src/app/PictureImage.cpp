@@ -7,9 +7,10 @@
 
 namespace app {
 
-QImage ImageOfPicture(codecs::Picture& picture) {
+QImage ImageOfPicture(codecs::Picture& picture, codecs::Orientation stored) {
     raster::Bitmap bitmap(0, 0, raster::PixelFormat::Bits32);
     picture.AssignTo(bitmap);
+    if (stored != codecs::Orientation::Upright) codecs::MakeUpright(bitmap, stored);
     // Bits32 rows are B,G,R,x bytes: Qt's RGB32 on a little-endian machine, once the
     // unused byte is 0xFF as Qt requires (smooth scaling reads it as alpha).
     QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);

@@ -5,6 +5,8 @@
 #include <QTemporaryFile>
 #include <exception>
 
+#include "app/InstallLayout.h"
+
 namespace app {
 
 namespace {
@@ -26,8 +28,9 @@ constexpr size_t kMaxSettingsBytes = size_t(1) << 20;
 }  // namespace
 
 SettingsFiles::SettingsFiles(QString programFolder, QString fallbackFolder)
-    : m_programFolder(WithSeparator(std::move(programFolder))) {
-    if (CanWriteIn(m_programFolder)) {
+    : m_programFolder(WithSeparator(std::move(programFolder))),
+      m_installed(IsInstalledProgram(m_programFolder)) {
+    if (!m_installed && CanWriteIn(m_programFolder)) {
         m_writeFolder = m_programFolder;
     } else {
         m_writeFolder = WithSeparator(std::move(fallbackFolder));

@@ -7,13 +7,17 @@
 namespace app {
 
 // The small settings files kept in the program folder (SOPT.lst, dires.lst, dir.lst and the
-// first-run marker). When the program folder cannot be written, as in a system-wide
-// installation, they are kept in the user's configuration folder instead; a file not yet
-// there is still read from the program folder, where the installed defaults lie.
+// first-run marker). An installed program, and one whose folder cannot be written, keeps
+// them in the user's configuration folder instead, in the same layout; a file not yet there
+// is still read from the program folder, where defaults may lie.
 class SettingsFiles {
 public:
-    // `programFolder` ends with a separator; `fallbackFolder` is used when it is read-only.
+    // `programFolder` ends with a separator; `fallbackFolder` is used when the program is
+    // installed or its folder is read-only.
     SettingsFiles(QString programFolder, QString fallbackFolder);
+
+    // True for a program installed with its data folder (see InstallLayout.h).
+    bool Installed() const { return m_installed; }
 
     const QString& ProgramFolder() const { return m_programFolder; }
     const QString& WriteFolder() const { return m_writeFolder; }
@@ -29,6 +33,7 @@ private:
 
     QString m_programFolder;
     QString m_writeFolder;
+    bool m_installed = false;
 };
 
 }  // namespace app

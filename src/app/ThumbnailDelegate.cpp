@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QStyle>
 
-#include "app/ThumbnailSource.h"
+#include "app/Thumbnailer.h"
 
 namespace app {
 
@@ -17,9 +17,17 @@ constexpr int kThumbnailsKept = 1000;
 
 }  // namespace
 
-ThumbnailDelegate::ThumbnailDelegate(ThumbnailSource& source, QWidget* view)
-    : QStyledItemDelegate(view), m_source(source), m_view(view), m_thumbnails(kThumbnailsKept) {
-    connect(&m_source, &ThumbnailSource::Ready, this, &ThumbnailDelegate::Arrived);
+ThumbnailDelegate::ThumbnailDelegate(Thumbnailer* thumbnailer, QWidget* view)
+    : QStyledItemDelegate(view),
+      m_thumbnailer(thumbnailer),
+      m_view(view),
+      m_thumbnails(kThumbnailsKept) {
+    connect(thumbnailer, &Thumbnailer::ThumbnailReady, this, &ThumbnailDelegate::Arrived);
+}
+
+// What is still waiting is no longer wanted.
+ThumbnailDelegate::~ThumbnailDelegate() {
+    if (m_thumbnailer) m_thumbnailer->Forget(this);
 }
 
 QSize ThumbnailDelegate::CellSize() const {
@@ -32,8 +40,10 @@ QSize ThumbnailDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
 }
 
 // Thumbnails are made at the screen's pixels, so they stay sharp at a scale factor.
-int ThumbnailDelegate::RequestSide() const {
-    return qRound(kSide * m_view->devicePixelRatioF());
+ThumbnailSize ThumbnailDelegate::RequestSize() const {
+    return kSide * m_view->devicePixelRatioF() > SideOf(ThumbnailSize::Normal)
+               ? ThumbnailSize::Large
+               : ThumbnailSize::Normal;
 }
 
 bool ThumbnailDelegate::HasThumbnail(const QString& path) const {
@@ -41,8 +51,9 @@ bool ThumbnailDelegate::HasThumbnail(const QString& path) const {
     return thumbnail && !thumbnail->isNull();
 }
 
-void ThumbnailDelegate::Arrived(const QString& path, int side, const QImage& thumbnail) {
-    if (side != RequestSide() || !m_asked.remove(path)) return;
+void ThumbnailDelegate::Arrived(const QString& path, ThumbnailSize size, const QImage& thumbnail) {
+    // The thumbnailer answers every view that shares it; only our own questions count.
+    if (size != RequestSize() || !m_asked.remove(path)) return;
     QPixmap pixmap = QPixmap::fromImage(thumbnail);
     pixmap.setDevicePixelRatio(m_view->devicePixelRatioF());
     m_thumbnails.insert(path, new QPixmap(std::move(pixmap)));
@@ -74,9 +85,9 @@ void ThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QRect pictureBox(cell.left() + (cell.width() - kSide) / 2, cell.top() + kMargin, kSide,
                            kSide);
     const QPixmap* thumbnail = m_thumbnails.object(path);
-    if (!thumbnail && !m_asked.contains(path)) {
+    if (!thumbnail && !m_asked.contains(path) && m_thumbnailer) {
         m_asked.insert(path);
-        m_source.Request(path, RequestSide());
+        m_thumbnailer->Prioritize({path}, this, RequestSize());
     }
     if (thumbnail && !thumbnail->isNull()) {
         const QSize shown = thumbnail->deviceIndependentSize().toSize().scaled(pictureBox.size(),
@@ -84,7 +95,10 @@ void ThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         const QRect target(pictureBox.left() + (pictureBox.width() - shown.width()) / 2,
                            pictureBox.top() + (pictureBox.height() - shown.height()) / 2,
                            shown.width(), shown.height());
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
         painter->drawPixmap(target, *thumbnail);
+        painter->restore();
     } else {
         // Waiting, or a picture that cannot be read: the plain file icon.
         const QIcon icon = style->standardIcon(QStyle::SP_FileIcon, nullptr, look.widget);

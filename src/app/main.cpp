@@ -3,7 +3,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "app/AppIcons.h"
 #include "app/EditorWindow.h"
+#include "app/FilePane.h"
 #include "core/Memory.h"
 #include "platform/Dialogs.h"
 #include "platform/FileTypeRegistration.h"
@@ -19,6 +21,9 @@ int main(int argc, char* argv[]) {
     transitions::ProbeDisplayPixelFormat();
     QApplication::setApplicationName("pictavo");
     QApplication::setOrganizationName("Pictavo");
+    // The desktop entry's name ties the windows to the installed entry and its icon.
+    QGuiApplication::setDesktopFileName("pictavo");
+    QApplication::setWindowIcon(app::ProgramIcon());
 
     platform::QtDialogs dialogs;
     app::EditorWindow::Environment environment;
@@ -26,8 +31,9 @@ int main(int argc, char* argv[]) {
     environment.fallbackFolder =
         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     environment.dataHome = platform::UserDataHome();
-    environment.documentsFolder =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    environment.picturesFolder = app::FilePane::PicturesFolder();
+    environment.documentsFolder = app::FilePane::DocumentsFolder();
+    environment.homeFolder = app::FilePane::HomeFolder();
     environment.executable = QApplication::applicationFilePath();
     environment.arguments = QApplication::arguments().mid(1);
     environment.dialogs = &dialogs;

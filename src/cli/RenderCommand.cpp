@@ -12,6 +12,7 @@
 #include "core/StringList.h"
 #include "transitions/EffectTable.h"
 #include "transitions/HeadlessControl.h"
+#include "transitions/TimeSource.h"
 #include "transitions/TimedTransitionEffect.h"
 
 namespace cli {
@@ -46,6 +47,11 @@ void ParseSize(const std::string& text, int& width, int& height) {
 }
 
 }  // namespace
+
+// Frames for disk are paced as a 60 frames-per-second sequence.
+constexpr double kFrameMs = 1000.0 / 60.0;
+// Beyond this, render says how much it is about to write.
+constexpr uint64_t kLargeOutputBytes = 100ull * 1024 * 1024;
 
 int Render(const std::vector<std::string>& args) {
     std::vector<std::string> positional;
@@ -106,22 +112,14 @@ int Render(const std::vector<std::string>& args) {
                                  list.ClassNameAt(index) + ") is not available yet.");
     if (milliseconds) effect->Milliseconds = *milliseconds;
 
-    raster::Bitmap from = FitPicture(positional[1], width, height);
-    raster::Bitmap to = FitPicture(positional[2], width, height);
+    const raster::Bitmap from = FitPicture(positional[1], width, height);
+    const raster::Bitmap to = FitPicture(positional[2], width, height);
 
-    transitions::HeadlessControl control(width, height);
-    control.Look = std::move(from);
-    int written = 0, frame = 0;
-    if (!framesDir.empty()) {
-        std::filesystem::create_directories(framesDir);
-        control.OnFrame = [&](const raster::Bitmap& canvas, const core::Rect&) {
-            if (frame++ % every != 0) return;
-            char name[32];
-            std::snprintf(name, sizeof name, "frame_%05d.bmp", ++written);
-            core::WriteFileAtomically((std::filesystem::path(framesDir) / name).string(),
-                                      codecs::WriteBmp(canvas));
-        };
-    }
+    // Frames written to disk are paced by a virtual clock at a fixed frame rate, so the
+    // writing does not make the effect skip steps, and a first pass that only counts gives
+    // the number the second will write.
+    transitions::ManualTimeSource clock;
+    if (!framesDir.empty()) effect->SetTimeSource(clock);
 
     // The pass is what the effect paces to Milliseconds: from its start event to its end
     // event, after the new look has been captured.
@@ -129,26 +127,60 @@ int Render(const std::vector<std::string>& args) {
     auto ms = [](Clock::time_point a, Clock::time_point b) {
         return std::chrono::duration<double, std::milli>(b - a).count();
     };
-    Clock::time_point passStart{}, passEnd{};
+    Clock::time_point passStart{}, passEnd{}, start{}, prepared{}, end{};
     effect->OnStartTransition = [&](transitions::TransitionEffect&) { passStart = Clock::now(); };
     effect->OnEndTransition = [&](transitions::TransitionEffect&) { passEnd = Clock::now(); };
+    auto runPass = [&](transitions::HeadlessControl::FrameSink onFrame) {
+        transitions::HeadlessControl control(width, height);
+        control.Look = from;
+        control.OnFrame = [&](const raster::Bitmap& canvas, const core::Rect& rect) {
+            clock.Advance(kFrameMs);
+            if (onFrame) onFrame(canvas, rect);
+        };
+        start = Clock::now();
+        if (!effect->Prepare(control, {0, 0, width, height}))
+            throw std::runtime_error("The effect could not be prepared.");
+        prepared = Clock::now();
+        control.Look = to;
+        effect->Execute();
+        effect->Unprepare();
+        end = Clock::now();
+        return control.FramesFlushed();
+    };
 
-    auto start = Clock::now();
-    if (!effect->Prepare(control, {0, 0, width, height}))
-        throw std::runtime_error("The effect could not be prepared.");
-    auto prepared = Clock::now();
-    control.Look = std::move(to);
-    effect->Execute();
-    effect->Unprepare();
-    auto end = Clock::now();
+    int frames = 0, written = 0;
+    if (framesDir.empty()) {
+        frames = runPass({});
+    } else {
+        const int counted = runPass({});
+        const int toWrite = (counted + every - 1) / every;
+        const uint64_t frameBytes = codecs::WriteBmp(from).size();
+        const uint64_t totalBytes = uint64_t(toWrite) * frameBytes;
+        if (totalBytes > kLargeOutputBytes)
+            std::fprintf(stderr,
+                         "pictavo-cli: render writes %d frames of %llu bytes, %llu bytes in all "
+                         "(%.1f MB), into %s; --every N writes every Nth frame\n",
+                         toWrite, (unsigned long long)frameBytes, (unsigned long long)totalBytes,
+                         double(totalBytes) / (1024.0 * 1024.0), framesDir.c_str());
+        std::filesystem::create_directories(framesDir);
+        int seen = 0;
+        frames = runPass([&](const raster::Bitmap& canvas, const core::Rect&) {
+            if (seen++ % every != 0) return;
+            char name[32];
+            std::snprintf(name, sizeof name, "frame_%05d.bmp", ++written);
+            core::WriteFileAtomically((std::filesystem::path(framesDir) / name).string(),
+                                      codecs::WriteBmp(canvas));
+        });
+    }
     double elapsed = ms(start, end);
 
     int steps = 0;
     if (auto* timed = dynamic_cast<transitions::TimedTransitionEffect*>(effect))
         steps = timed->StepsDrawn();
     std::printf("effect: %s (%s)\nframes: %d\nsteps: %d\nelapsed ms: %.1f\n",
-                list.NameAt(index).c_str(), effect->GetDescription().c_str(),
-                control.FramesFlushed(), steps, elapsed);
+                list.NameAt(index).c_str(), effect->GetDescription().c_str(), frames, steps,
+                elapsed);
+    if (!framesDir.empty()) std::printf("frames written: %d\n", written);
     std::printf("prepare ms: %.1f\n", ms(start, prepared));
     if (passEnd > passStart) std::printf("pass ms: %.1f\n", ms(passStart, passEnd));
     return 0;

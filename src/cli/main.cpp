@@ -25,8 +25,9 @@ void PrintUsage(std::FILE* to) {
         "      this program)\n"
         "  pictavo-cli render EFFECT FROM TO --size WxH [--frames DIR [--every N]] [--ms N]\n"
         "      run one effect of the show's list (name, alias or index) headless from picture\n"
-        "      FROM to picture TO; --frames writes every frame (or every Nth) as a BMP, --ms\n"
-        "      overrides the duration\n"
+        "      FROM to picture TO; --frames writes every frame (or every Nth) as a BMP, paced\n"
+        "      at 60 frames a second, and first says how many and how large when they come\n"
+        "      to more than 100 MB; --ms overrides the duration\n"
         "  pictavo-cli effects [--standard-set]\n"
         "      list the show's effects: index, name and alias; --standard-set prints the\n"
         "      indexes of the effect set a new project starts with\n",

@@ -50,6 +50,7 @@ struct ErrorManager {
     std::jmp_buf jump;
     Failure failure;
     int code;
+    char text[JMSG_LENGTH_MAX];  // libjpeg's own words for the failure
     int scanLimit;
 };
 
@@ -61,6 +62,7 @@ ErrorManager& ErrorsOf(j_common_ptr cinfo) {
     ErrorManager& err = ErrorsOf(cinfo);
     err.failure = failure;
     err.code = cinfo->err->msg_code;
+    cinfo->err->format_message(cinfo, err.text);
     std::longjmp(err.jump, 1);
 }
 
@@ -103,6 +105,7 @@ void InstallErrorManager(ErrorManager& err) {
     err.pub.output_message = OnOutputMessage;
     err.failure = Failure::None;
     err.code = 0;
+    err.text[0] = '\0';
     err.scanLimit = kMaxScans;
 }
 
@@ -112,7 +115,9 @@ void InstallErrorManager(ErrorManager& err) {
     if (err.failure == Failure::TooManyScans)
         throw core::Error(
             core::Format("The JPEG picture has too many scans (more than %d).", err.scanLimit));
-    throw core::Error(core::Format("JPEG error #%d", err.code));
+    // The number alone tells the user nothing; libjpeg's text says what is wrong.
+    if (err.text[0] == '\0') throw core::Error(core::Format("JPEG error #%d", err.code));
+    throw core::Error(core::Format("JPEG error #%d: ", err.code) + err.text);
 }
 
 // Runs one step of libjpeg calls. The step may only hold trivially destructible locals,
@@ -168,9 +173,9 @@ uint64_t BlockCount(const jpeg_decompress_struct& cinfo) {
 // Refuses a file far too short for the size its header claims (see kBlocksPerBitAtLeast),
 // from the header alone. Arithmetic coding is exempt: it codes a flat picture in next to
 // nothing (cjpeg -arithmetic makes a flat 4096 x 4096 picture of 336 bytes).
-void CheckEnoughData(const jpeg_decompress_struct& cinfo, size_t fileBytes) {
+void CheckEnoughData(const jpeg_decompress_struct& cinfo, uint64_t fileBytes) {
     if (cinfo.arith_code) return;
-    if (uint64_t(fileBytes) * 8 * kBlocksPerBitAtLeast >= BlockCount(cinfo)) return;
+    if (fileBytes * 8 * kBlocksPerBitAtLeast >= BlockCount(cinfo)) return;
     throw core::Error("The JPEG file is damaged: " + std::to_string(fileBytes) +
                       " bytes cannot hold a picture of " + std::to_string(cinfo.image_width) +
                       " x " + std::to_string(cinfo.image_height) + " pixels.");
@@ -382,6 +387,12 @@ std::unique_ptr<JpegPicture> ReadJpeg(std::string bytes, const JpegSettings& set
     picture->m_bytes = std::move(bytes);
     picture->m_settings = settings;
     return picture;
+}
+
+void CheckJpegHeader(const std::string& header, uint64_t fileBytes) {
+    Decoder d;
+    d.ReadHeader(header);
+    CheckEnoughData(d.cinfo, fileBytes);
 }
 
 std::string EncodeJpeg(const raster::Bitmap& bitmap, int quality) {

@@ -85,10 +85,15 @@ private:
 };
 
 // Reads the header at once, so data that is not a JPEG file fails here, and so does a file
-// far too short for the size it claims. Throws core::Error "JPEG error #<code>" with
-// libjpeg's message code, or a message saying what is damaged.
+// far too short for the size it claims. Throws core::Error "JPEG error #<code>: <text>"
+// with libjpeg's message code and text, or a message saying what is damaged.
 std::unique_ptr<JpegPicture> ReadJpeg(std::string bytes);
 std::unique_ptr<JpegPicture> ReadJpeg(std::string bytes, const JpegSettings& settings);
+
+// Checks a JPEG file from its first bytes, up to its first scan header, as ReadJpeg would
+// check the whole file of `fileBytes` bytes; throws the same errors. For callers that copy
+// the file without reading it all.
+void CheckJpegHeader(const std::string& header, uint64_t fileBytes);
 
 // A baseline JPEG file of the bitmap (any format), at `quality` 1..100.
 std::string EncodeJpeg(const raster::Bitmap& bitmap, int quality);

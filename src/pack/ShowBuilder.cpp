@@ -249,8 +249,11 @@ std::string EncodePicture(const std::string& path) {
 uint64_t AppendJpeg(PendingFile& file, const std::string& path,
                     const std::atomic<bool>& cancelled) {
     Descriptor in = OpenForReading(path);
+    struct stat st {};
+    if (::fstat(in.Get(), &st) != 0) throw core::FileError(core::FileErrorText(path, errno));
     try {
-        codecs::ReadJpeg(ReadJpegHeader(in, path));
+        // Judged by the whole file's size: the header alone is far too short for its picture.
+        codecs::CheckJpegHeader(ReadJpegHeader(in, path), static_cast<uint64_t>(st.st_size));
     } catch (const core::FileError&) {
         throw;
     } catch (const core::Error& e) {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -33,6 +34,21 @@ QByteArray QuotedExec(const QString& executable) {
     }
     quoted += '"';
     return quoted;
+}
+
+// An installed copy's entry names its program in TryExec. While that program exists, it
+// keeps the file type: a copy run from a build folder must not take the entry over.
+bool BelongsToAnotherInstalledCopy(const QString& entryPath, const QString& executable) {
+    QFile entry(entryPath);
+    if (!entry.open(QIODevice::ReadOnly)) return false;
+    constexpr qint64 kMaxEntryBytes = 64 * 1024;
+    for (const QByteArray& line : entry.read(kMaxEntryBytes).split('\n')) {
+        if (!line.startsWith("TryExec=")) continue;
+        const QFileInfo program(QString::fromUtf8(line.mid(8).trimmed()));
+        return program.isFile() && program.isExecutable() &&
+               program.canonicalFilePath() != QFileInfo(executable).canonicalFilePath();
+    }
+    return false;
 }
 
 void RunIfPresent(const QString& tool, const QStringList& arguments) {
@@ -75,8 +91,10 @@ bool RegisterProjectFileType(const QString& executable, const QString& dataHome)
                                "MimeType=" +
                                kMimeType +
                                ";\n"
+                               "Icon=pictavo\n"
                                "Terminal=false\n"
                                "Categories=Graphics;\n";
+    if (BelongsToAnotherInstalledCopy(applications + "/pictavo.desktop", executable)) return true;
     bool ok = WriteText(mimeFolder + "/packages/pictavo-orv.xml", mime);
     ok = WriteText(applications + "/pictavo.desktop", desktop) && ok;
     RunIfPresent("update-mime-database", {mimeFolder});

@@ -38,7 +38,6 @@ protected:
         environment.documentsFolder = Root() + "docs/";
         environment.executable = Program() + "pictavo";
         environment.arguments = std::move(arguments);
-        environment.preferencesFile = Root() + "config/pictavo.conf";
         environment.dialogs = &m_dialogs;
         return environment;
     }

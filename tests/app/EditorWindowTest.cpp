@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -127,6 +128,88 @@ TEST_F(EditorWindowTest, RecentFolderEntryOpensItsFolderAndClearHidesEntries) {
 
     Write("dires.lst", {"Clear", "/a/"});
     EXPECT_EQ(MenuCaptions(Start()->RecentFoldersMenu()), QStringList({"Empty"}));
+}
+
+TEST_F(EditorWindowTest, StartFolderFallsBackToPicturesDocumentsThenHome) {
+    QDir().mkpath(Root() + "home");
+    const QString pictures = Pics(), documents = Root() + "docs/", home = Root() + "home/";
+    struct Row {
+        const char* what;
+        core::StringList recent;  // dires.lst
+        core::StringList last;    // dir.lst
+        QString picturesFolder, documentsFolder;
+        QString expected;
+    };
+    const std::string work = Work().toStdString();
+    const Row rows[] = {
+        {"the last folder", {work}, {work}, pictures, documents, Work()},
+        {"the drives", {work}, {"Drives"}, pictures, documents, "Drives"},
+        {"fresh installation", {"Empty"}, {work}, pictures, documents, pictures},
+        {"last folder removed",
+         {work},
+         {(Root() + "gone/").toStdString()},
+         pictures,
+         documents,
+         pictures},
+        {"no dir.lst", {work}, {}, pictures, documents, pictures},
+        {"no Pictures folder", {"Empty"}, {}, Root() + "no-pictures/", documents, documents},
+        {"neither", {"Empty"}, {}, "", Root() + "no-documents/", home},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Write("dires.lst", row.recent);
+        if (row.last.empty())
+            QFile::remove(Program() + "dir.lst");
+        else
+            Write("dir.lst", row.last);
+        auto environment = Environment();
+        environment.picturesFolder = row.picturesFolder;
+        environment.documentsFolder = row.documentsFolder;
+        environment.homeFolder = home;
+        EditorWindow editor(environment);
+        editor.OnFirstShow();
+        EXPECT_EQ(editor.PaneFolder(), row.expected);
+        EXPECT_EQ(editor.Pane()->PathBar()->text(), row.expected);
+    }
+}
+
+TEST_F(EditorWindowTest, FoldersGoneToAreRecentAtOnceAndWrittenAtEveryExit) {
+    Write("dires.lst", {"Empty"});
+    Write("dir.lst", {(Root() + "docs/").toStdString(), "kept line"});
+    QDir().mkpath(Work() + "trip");
+    auto editor = Start();
+    // The start folder is where the program put the user, not a folder the user chose.
+    EXPECT_EQ(MenuCaptions(editor->RecentFoldersMenu()), QStringList({"Empty"}));
+
+    editor->SetPaneFolder(Pics());
+    editor->Pane()->GoTo(Work() + "trip");  // typed in the path bar
+    editor->Pane()->GoUp();
+    editor->Pane()->GoUp();           // the root folder of the test: recorded too
+    editor->SetPaneFolder(Pics());    // already recorded: stays where it is
+    editor->SetPaneFolder("Drives");  // not a folder to return to
+    editor->SetPaneFolder(Work());
+    const QStringList visited = {Pics(), Work() + "trip/", Work(), Root()};
+    EXPECT_EQ(editor->Model().RecentFolders().size(), 4u);
+    EXPECT_EQ(Read(Program() + "dires.lst").size(), 4u);
+    // The menu lists them at once, and its entries work.
+    EXPECT_EQ(MenuCaptions(editor->RecentFoldersMenu()), visited);
+    editor->RecentFoldersMenu()->actions().at(1)->trigger();
+    EXPECT_EQ(editor->PaneFolder(), Work() + "trip/");
+
+    // Closing an empty project asks nothing, and still keeps the folders.
+    QFile::remove(Program() + "dires.lst");
+    editor->show();
+    EXPECT_TRUE(editor->close());
+    EXPECT_TRUE(m_dialogs.Shown().isEmpty());
+    EXPECT_EQ(Read(Program() + "dir.lst"),
+              core::StringList({(Work() + "trip/").toStdString(), "kept line"}));
+    EXPECT_EQ(Read(Program() + "dires.lst").size(), 4u);
+    EXPECT_FALSE(QFileInfo::exists(Program() + "SOPT.lst"));
+
+    // The next start offers the last five and opens where the user left.
+    auto next = Start();
+    EXPECT_EQ(next->PaneFolder(), Work() + "trip/");
+    EXPECT_EQ(MenuCaptions(next->RecentFoldersMenu()), visited);
 }
 
 TEST_F(EditorWindowTest, PreviewSettingIsExactlyPre) {

@@ -6,12 +6,18 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -66,10 +72,11 @@ QPoint CentreOf(const app::FilePane& pane, int row) {
 }
 
 // A folder with two subfolders, pictures in mixed letter case, other files, a
-// hidden picture and a read-only one.
+// hidden picture and a read-only one, with hidden files shown.
 class FilePaneTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_pane.SetShowHidden(true);
         ASSERT_TRUE(m_temp.isValid());
         m_root = m_temp.path() + "/";
         QDir(m_root).mkdir("sub");
@@ -81,6 +88,8 @@ protected:
         m_pane.resize(300, 400);
         m_pane.SetFolder(m_root);
     }
+    // The choice is remembered: the next test starts as a new user would.
+    void TearDown() override { m_pane.SetShowHidden(false); }
 
     QTemporaryDir m_temp;
     QString m_root;
@@ -250,12 +259,131 @@ TEST_F(FilePaneTest, ContextMenuCopiesThePathsOfTheSelection) {
     list->item(6)->setSelected(true);
     list->item(3)->setSelected(true);
     rightClick(3);
-    EXPECT_EQ(captions, (QStringList{"Open", "Show in Folder", "Copy Path"}));
+    EXPECT_EQ(captions,
+              (QStringList{"Open", "Show in Folder", "Copy Path", "", "Show Hidden Files"}));
     EXPECT_EQ(QApplication::clipboard()->text(), m_root + "A.BMP\n" + m_root + "d.jpeg");
     // An item outside the selection: it alone becomes the selection.
     rightClick(1);
     EXPECT_EQ(QApplication::clipboard()->text(), m_root + "sub/");
     EXPECT_EQ(list->selectedItems().size(), 1);
+}
+
+// What a user does in the path bar: type, then press a key.
+void TypeInPathBar(app::FilePane& pane, const QString& text, Qt::Key key = Qt::Key_Return) {
+    pane.PathBar()->setText(text);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(pane.PathBar(), &press);
+}
+
+TEST_F(FilePaneTest, PathBarGoesWhereTypedAndStaysPutOnAWrongPath) {
+    EXPECT_EQ(m_pane.PathBar()->text(), m_root);
+    struct Row {
+        const char* what;
+        QString typed;
+        QString folder;    // the folder shown afterwards
+        QString selected;  // the current item's caption, if any
+    };
+    const Row rows[] = {
+        {"absolute", m_root + "sub", m_root + "sub/", ""},
+        {"with a trailing separator and spaces", "  " + m_root + "sub/ ", m_root + "sub/", ""},
+        {"relative to the folder shown", "../Another.jpg.d", m_root + "Another.jpg.d/", ""},
+        {"a file URL of a picture", "file://" + m_root + "c.Gif", m_root, "c.Gif"},
+        {"a picture file", m_root + "b.jpg", m_root, "b.jpg"},
+        {"home", "~", QDir::homePath() + (QDir::homePath().endsWith('/') ? "" : "/"), ""},
+        {"the drives", "drives", "Drives", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_pane.SetFolder(m_root + "sub");
+        TypeInPathBar(m_pane, row.typed);
+        EXPECT_EQ(m_pane.Folder(), row.folder);
+        EXPECT_EQ(m_pane.PathBar()->text(), row.folder);
+        EXPECT_EQ(m_pane.Message(), "");
+        const QListWidgetItem* current = m_pane.List()->currentItem();
+        EXPECT_EQ(current ? current->text() : QString(), row.selected);
+    }
+
+    // Wrong paths: the pane stays, says why, and keeps the text to be corrected.
+    m_pane.SetFolder(m_root);
+    for (const QString& wrong : {m_root + "missing/folder", QString("no such thing")}) {
+        SCOPED_TRACE(wrong.toStdString());
+        auto changed = Record(m_pane, &app::FilePane::FolderChanged);
+        TypeInPathBar(m_pane, wrong);
+        EXPECT_EQ(m_pane.Folder(), m_root);
+        EXPECT_TRUE(changed->isEmpty());
+        EXPECT_EQ(m_pane.ItemCount(), 8);
+        EXPECT_EQ(m_pane.Message(), "There is no folder \"" + wrong + "\".");
+        EXPECT_FALSE(m_pane.findChild<QLabel*>("PathMessage")->isHidden());
+        EXPECT_EQ(m_pane.PathBar()->text(), wrong);
+    }
+    // Enter and Escape go to the path bar, not to the window's shortcuts ("Add" is Enter).
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QKeyEvent override(QEvent::ShortcutOverride, key, Qt::NoModifier);
+        override.ignore();
+        QApplication::sendEvent(m_pane.PathBar(), &override);
+        EXPECT_TRUE(override.isAccepted()) << key;
+    }
+    // Escape shows the folder again and clears the message.
+    TypeInPathBar(m_pane, m_root + "typo", Qt::Key_Escape);
+    EXPECT_EQ(m_pane.PathBar()->text(), m_root);
+    EXPECT_EQ(m_pane.Message(), "");
+    EXPECT_TRUE(m_pane.findChild<QLabel*>("PathMessage")->isHidden());
+}
+
+TEST_F(FilePaneTest, HomeAndPicturesButtons) {
+    m_pane.HomeButton()->click();
+    EXPECT_EQ(m_pane.PathBar()->text(), app::FilePane::HomeFolder());
+    EXPECT_EQ(m_pane.Folder(), app::FilePane::HomeFolder());
+
+    // The Pictures folder is the one the desktop's user folders name.
+    const QString userDirs =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/user-dirs.dirs";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(userDirs).path()));
+    auto namePictures = [&userDirs](const QString& folder) {
+        QFile file(userDirs);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("XDG_PICTURES_DIR=\"" + folder + "\"\n").toUtf8());
+    };
+    namePictures(m_root + "sub");
+    m_pane.PicturesButton()->click();
+    EXPECT_EQ(m_pane.Folder(), m_root + "sub/");
+
+    namePictures(m_root + "gone");
+    m_pane.SetFolder(m_root);
+    m_pane.PicturesButton()->click();
+    EXPECT_EQ(m_pane.Folder(), m_root);
+    EXPECT_EQ(m_pane.Message(), "There is no Pictures folder.");
+    QFile::remove(userDirs);
+}
+
+TEST(FilePaneHiddenFiles, DotEntriesOnlyWhenTurnedOnAndRemembered) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString root = temp.path() + "/";
+    QDir(root).mkdir(".config");
+    QDir(root).mkdir("trips");
+    Touch(root + ".thumb.jpg");
+    Touch(root + "beach.jpg");
+    {
+        app::FilePane pane(nullptr);
+        pane.SetFolder(root);
+        EXPECT_FALSE(pane.ShowsHidden());
+        EXPECT_EQ(Captions(pane), (QStringList{"trips", "beach.jpg"}));
+        EXPECT_EQ(pane.AllFiles(), QStringList{root + "beach.jpg"});
+
+        pane.ShowHiddenAction()->trigger();  // the context menu's entry
+        EXPECT_TRUE(pane.ShowsHidden());
+        EXPECT_EQ(Captions(pane), (QStringList{".config", "trips", ".thumb.jpg", "beach.jpg"}));
+    }
+    {
+        app::FilePane pane(nullptr);  // the next start remembers
+        pane.SetFolder(root);
+        EXPECT_TRUE(pane.ShowHiddenAction()->isChecked());
+        EXPECT_EQ(pane.ItemCount(), 4);
+        pane.SetShowHidden(false);
+        EXPECT_EQ(Captions(pane), (QStringList{"trips", "beach.jpg"}));
+    }
+    EXPECT_FALSE(QSettings().value("FilePane/ShowHidden").toBool());
 }
 
 TEST(FilePaneThumbnails, PicturesGetTheirThumbnailsAndDamagedOnesKeepThePlainIcon) {

@@ -53,9 +53,7 @@ TEST_F(PictureGridTest, ToggleSwitchesTheViewAndIsRememberedApartFromTheSettings
         EXPECT_TRUE(editor->PictureGrid()->isVisibleTo(editor.get()));
         EXPECT_FALSE(editor->PictureList()->isVisibleTo(editor.get()));
     }
-    EXPECT_TRUE(QSettings(Root() + "config/pictavo.conf", QSettings::IniFormat)
-                    .value("PictureList/Thumbnails")
-                    .toBool());
+    EXPECT_TRUE(QSettings().value("PictureList/Thumbnails").toBool());
     EXPECT_EQ(core::LoadStringList((Program() + "SOPT.lst").toStdString()),
               core::StringList({"Pre", "No"}));
     {
@@ -105,6 +103,7 @@ TEST_F(PictureGridTest, GridShowsThumbnailsAndSharesTheListsSelectionAndDrops) {
     QApplication::sendEvent(grid->viewport(), &drop);
     EXPECT_EQ(editor->Pictures(), QStringList({red, green, blue}));
     EXPECT_TRUE(editor->PictureList()->item(1)->isSelected());
+    editor->SetThumbnailView(false);  // the next editor of this run starts as usual
 }
 
 }  // namespace

@@ -392,6 +392,13 @@ TEST_F(JpegPictureTest, DamagedDataIsAnErrorNeverACrash) {
             EXPECT_EQ(std::string(e.what()).rfind(row.messageStart, 0), 0u) << e.what();
         }
     }
+    // libjpeg's number alone tells the user nothing: its own words follow.
+    try {
+        ReadJpeg("not a jpeg at all");
+        ADD_FAILURE() << "no error";
+    } catch (const core::Error& e) {
+        EXPECT_NE(std::string(e.what()).find(": Not a JPEG file"), std::string::npos) << e.what();
+    }
 }
 
 // The 291-byte file claiming 16000 x 16000 pixels is refused by the reader itself, from

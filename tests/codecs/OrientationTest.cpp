@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "../support/ExifFixture.h"
 #include "UprightReference.h"
 #include "codecs/ExifReader.h"
 #include "codecs/Orientation.h"
@@ -168,6 +169,55 @@ TEST(ExifReaderTest, FindsTheExifSegmentAmongTheOthers) {
 
 // The fast passes against the pixel-by-pixel reference, in every format, for sizes that
 // end inside a tile, span several tiles, and are a single pixel or a single row.
+TEST(ExifReaderTest, FindsTheEmbeddedThumbnailAndTheFrameSize) {
+    const std::string thumbnail = "\xFF\xD8 small picture \xFF\xD9";
+    const std::string exif = fixture::ExifWithThumbnail(8, thumbnail);
+    const ExifData found = ReadExif(exif);
+    EXPECT_EQ(found.StoredOrientation, Orientation::Rotate270);
+    EXPECT_EQ(found.Thumbnail, thumbnail);
+    // A view into the segment, not a copy.
+    EXPECT_EQ(found.Thumbnail.data(), exif.data() + exif.size() - thumbnail.size());
+
+    const std::string jpeg = fixture::JpegWithExif(JpegWith(""), exif);
+    const JpegHead head = ReadJpegHead(jpeg);
+    EXPECT_EQ(head.Exif, exif);
+    EXPECT_EQ(head.Width, 37);
+    EXPECT_EQ(head.Height, 23);
+    // The head of the file is enough: the scan data is never needed.
+    EXPECT_EQ(ReadExif(ReadJpegHead(jpeg.substr(0, jpeg.find("\xFF\xDA"))).Exif).Thumbnail,
+              thumbnail);
+
+    // Damaged second directories give no thumbnail and keep the orientation. Offsets into
+    // the TIFF structure (after "Exif\0\0"): the link to the second directory at 22, its
+    // offset entry's value at 48 and its length entry's value at 60.
+    auto spoilt = [&exif](size_t at, uint32_t value) {
+        std::string copy = exif;
+        for (int i = 0; i < 4; ++i) copy[6 + at + i] = char((value >> (8 * i)) & 0xFF);
+        return copy;
+    };
+    struct Row {
+        const char* what;
+        std::string exif;
+    };
+    const Row rows[] = {
+        {"no link", spoilt(22, 0)},
+        {"link beyond the data", spoilt(22, 0xFFFFFFF0u)},
+        {"link to the last byte", spoilt(22, uint32_t(exif.size() - 7))},
+        {"offset beyond the data", spoilt(48, 0x7FFFFFFF)},
+        {"length beyond the data", spoilt(60, uint32_t(thumbnail.size() + 1))},
+        {"length wraps around", spoilt(60, 0xFFFFFFFFu)},
+        {"not a JPEG stream", spoilt(48, 20)},
+        {"cut inside the second directory", exif.substr(0, 6 + 40)},
+        {"cut inside the thumbnail", exif.substr(0, exif.size() - 1)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const ExifData damaged = ReadExif(row.exif);
+        EXPECT_TRUE(damaged.Thumbnail.empty());
+        EXPECT_EQ(damaged.StoredOrientation, Orientation::Rotate270);
+    }
+}
+
 TEST(OrientationTest, MakeUprightMatchesThePixelByPixelReference) {
     using raster::PixelFormat;
     std::mt19937 random(3);

@@ -53,6 +53,25 @@ TEST_F(ShowBuilderTest, TwoJpegsAndAColourBackgroundAreStoredAsRead) {
     EXPECT_EQ(fs::file_size(target), expected.size());
 }
 
+// Only the header is read before the copy, but the file is judged by its whole size: a
+// large photo's header alone is far too short for its picture.
+TEST_F(ShowBuilderTest, AJpegIsJudgedByTheWholeFileNotItsHeader) {
+    raster::Bitmap large(2048, 2048, raster::PixelFormat::Bits24);
+    large.Fill(0x336699);
+    std::string photo = Write("photo.jpg", codecs::EncodeJpeg(large, 90));
+    std::string target = PathOf("show.exe");
+    Build(Block({photo}), target);
+    EXPECT_NE(Read(target).find(Read(photo)), std::string::npos);
+
+    // The same small file claiming 16000 x 16000 pixels in its frame header.
+    std::string claim = Read(WriteJpeg("small.jpg", 0x808080));
+    size_t frame = claim.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    claim.replace(frame + 5, 4, std::string("\x3E\x80\x3E\x80", 4));
+    EXPECT_THROW(Build(Block({Write("claim.jpg", claim)}), PathOf("claim.exe")), core::Error);
+    EXPECT_FALSE(fs::exists(PathOf("claim.exe")));
+}
+
 TEST_F(ShowBuilderTest, PictureBlocksFollowTheExactExtension) {
     std::string jpeg = Read(WriteJpeg("source.jpg", 0x123456));
     // Two large metadata segments push the scan header past the first 128 KB.
