@@ -177,7 +177,7 @@ TEST(AboutBox, NamesTheVersionLicenceAndLibraries) {
     const QString text = app::AboutBox::Text();
     for (const QString& part :
          {QString("Pictavo Pro ") + core::kVersion.data(), QString("Qt ") + qVersion(),
-          QString("libjpeg-turbo"), QString("GStreamer"), QString("License")})
+          QString("libjpeg-turbo"), QString("GStreamer"), QString("All rights reserved")})
         EXPECT_TRUE(text.contains(part)) << part.toStdString();
 }
 
