@@ -1,6 +1,8 @@
 #include "app/EditorModel.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QUndoCommand>
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -42,6 +44,9 @@ const QString kDrivesFolder = QStringLiteral("Drives");
 constexpr int kMoveMin = -2000;
 constexpr int kMoveMax = 2000;
 
+// Enough to take back an afternoon's work; each step holds only the entries it changed.
+constexpr int kUndoLimit = 500;
+
 std::string Bytes(const QString& text) {
     return text.toStdString();
 }
@@ -49,7 +54,67 @@ QString Text(const std::string& bytes) {
     return QString::fromStdString(bytes);
 }
 
+// "Remove 3 Pictures", "Remove Picture": the undo menu names the step.
+QString CountedText(const char* verb, size_t count) {
+    return count == 1 ? QString("%1 Picture").arg(verb)
+                      : QString("%1 %2 Pictures").arg(verb).arg(count);
+}
+
+ListSelection SelectRange(int first, int count) {
+    ListSelection selection;
+    for (int i = 0; i < count; ++i) selection.rows.push_back(first + i);
+    selection.current = count > 0 ? first : -1;
+    return selection;
+}
+
 }  // namespace
+
+struct EditorModel::ListEdit {
+    std::vector<std::pair<int, std::string>> removed;   // rows of the list before, ascending
+    std::vector<std::pair<int, std::string>> inserted;  // rows of the list after, ascending
+};
+
+// One change of the picture list. Both ways it puts back the list and its selection, so
+// a step undone shows what the user saw before it.
+class ListEditCommand final : public QUndoCommand {
+public:
+    ListEditCommand(EditorModel& model, const QString& text, EditorModel::ListEdit edit,
+                    ListSelection before, ListSelection after)
+        : QUndoCommand(text),
+          m_model(model),
+          m_edit(std::move(edit)),
+          m_before(std::move(before)),
+          m_after(std::move(after)) {}
+
+    void redo() override { m_model.ApplyListEdit(m_edit, EditorModel::Way::Forward, m_after); }
+    void undo() override { m_model.ApplyListEdit(m_edit, EditorModel::Way::Back, m_before); }
+
+private:
+    EditorModel& m_model;
+    EditorModel::ListEdit m_edit;
+    ListSelection m_before;
+    ListSelection m_after;
+};
+
+// One visit to the options dialog (and the effect chooser opened from it) that changed
+// something. The dialog has already applied the change when the step is recorded.
+class OptionsCommand final : public QUndoCommand {
+public:
+    OptionsCommand(EditorModel& model, const QString& text, OptionsSnapshot before,
+                   OptionsSnapshot after)
+        : QUndoCommand(text),
+          m_model(model),
+          m_before(std::move(before)),
+          m_after(std::move(after)) {}
+
+    void redo() override { m_model.ApplyOptions(m_after); }
+    void undo() override { m_model.ApplyOptions(m_before); }
+
+private:
+    EditorModel& m_model;
+    OptionsSnapshot m_before;
+    OptionsSnapshot m_after;
+};
 
 QString ProgramCaption() {
     return kApplicationTitle + ' ' +
@@ -63,7 +128,14 @@ EditorModel::EditorModel(SettingsFiles files, platform::Dialogs& dialogs, ShowLi
       m_lists(lists),
       m_dialogParent(dialogParent),
       m_caption(ProgramCaption()),
-      m_applicationTitle(kApplicationTitle) {}
+      m_applicationTitle(kApplicationTitle) {
+    m_history.setUndoLimit(kUndoLimit);
+}
+
+// The window listens to the history; it hears nothing of the model going away.
+EditorModel::~EditorModel() {
+    m_history.blockSignals(true);
+}
 
 // ---------------------------------------------------------------------------------------
 // Start-up and settings files
@@ -177,32 +249,83 @@ bool EditorModel::VisitFolder(const QString& folder) {
     return RecordRecentFolder();
 }
 
-std::vector<int> EditorModel::AddPictures(const QStringList& fileNames, AddKind kind) {
-    m_modified = true;
+void EditorModel::ApplyListEdit(const ListEdit& edit, Way way, const ListSelection& selection) {
+    const auto& out = way == Way::Forward ? edit.removed : edit.inserted;
+    const auto& in = way == Way::Forward ? edit.inserted : edit.removed;
+    for (auto entry = out.rbegin(); entry != out.rend(); ++entry)
+        m_pictures.erase(m_pictures.begin() + entry->first);
+    for (const auto& [row, picture] : in) m_pictures.insert(m_pictures.begin() + row, picture);
+    m_selection = selection;
+}
+
+void EditorModel::PushListEdit(const QString& text, ListEdit edit, ListSelection selectionAfter) {
+    m_history.push(
+        new ListEditCommand(*this, text, std::move(edit), m_selection, std::move(selectionAfter)));
+}
+
+std::vector<int> EditorModel::AddPictures(const QStringList& fileNames, AddKind) {
     std::vector<int> added;
+    ListEdit edit;
+    const int first = int(m_pictures.size());
     for (int i = 0; i < fileNames.size(); ++i) {
         if (!codecs::IsPictureExtension(Bytes(fileNames[i]))) continue;
-        // Add records the folder before its first picture, Add all after it; either way
-        // the folder is recorded once, and only when a picture was added.
-        if (added.empty() && kind == AddKind::Selected) RecordRecentFolder();
-        m_pictures.push_back(Bytes(m_currentFolder + fileNames[i]));
-        if (added.empty() && kind == AddKind::All) RecordRecentFolder();
+        edit.inserted.emplace_back(first + int(added.size()),
+                                   Bytes(m_currentFolder + fileNames[i]));
         added.push_back(i);
     }
+    if (added.empty()) return added;
+    // Add records the folder before its first picture, Add all after it; either way once,
+    // and the recent folders are not part of the undo history.
+    RecordRecentFolder();
+    // The selection stays where it was: the new pictures come after it.
+    PushListEdit(CountedText("Add", added.size()), std::move(edit), m_selection);
     return added;
 }
 
+QStringList EditorModel::InsertPictures(const QStringList& paths, int row) {
+    if (row < 0 || size_t(row) > m_pictures.size()) row = int(m_pictures.size());
+    QStringList skipped;
+    ListEdit edit;
+    bool fromPaneFolder = false;
+    for (const QString& path : paths) {
+        const QFileInfo file(path);
+        if (file.isDir() || !codecs::IsPictureExtension(Bytes(file.fileName()))) {
+            skipped.push_back(path);
+            continue;
+        }
+        edit.inserted.emplace_back(row + int(edit.inserted.size()), Bytes(path));
+        fromPaneFolder = fromPaneFolder ||
+                         QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(m_currentFolder);
+    }
+    if (edit.inserted.empty()) return skipped;
+    if (fromPaneFolder) RecordRecentFolder();
+    const int count = int(edit.inserted.size());
+    PushListEdit(CountedText("Add", size_t(count)), std::move(edit), SelectRange(row, count));
+    return skipped;
+}
+
 void EditorModel::RemovePictures(std::vector<int> rows) {
-    m_modified = true;
-    std::sort(rows.begin(), rows.end(), std::greater<>());
+    std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    ListEdit edit;
     for (int row : rows)
-        if (row >= 0 && size_t(row) < m_pictures.size()) m_pictures.erase(m_pictures.begin() + row);
+        if (row >= 0 && size_t(row) < m_pictures.size())
+            edit.removed.emplace_back(row, m_pictures[size_t(row)]);
+    if (edit.removed.empty()) return;
+    // The focus stays at the place of the first entry removed.
+    ListSelection after;
+    const int remaining = int(m_pictures.size() - edit.removed.size());
+    after.current = remaining > 0 ? std::min(edit.removed.front().first, remaining - 1) : -1;
+    const size_t count = edit.removed.size();
+    PushListEdit(CountedText("Remove", count), std::move(edit), after);
 }
 
 void EditorModel::ClearPictures() {
-    m_modified = true;
-    m_pictures.clear();
+    if (m_pictures.empty()) return;
+    ListEdit edit;
+    for (size_t row = 0; row < m_pictures.size(); ++row)
+        edit.removed.emplace_back(int(row), m_pictures[row]);
+    PushListEdit("Clear Pictures", std::move(edit), {});
 }
 
 int EditorModel::MovePicture(int row, MoveDirection direction) {
@@ -214,8 +337,85 @@ int EditorModel::MovePicture(int row, MoveDirection direction) {
     int target = -1;
     if (m_movePosition > last && row > 0) target = row - 1;
     if (m_movePosition < last && row < count - 1) target = row + 1;
-    if (target >= 0) std::swap(m_pictures[size_t(row)], m_pictures[size_t(target)]);
+    if (target < 0) return -1;
+
+    // The two entries swap their selection with their places; the moved one is focused
+    // and selected.
+    ListSelection after;
+    for (int selected : m_selection.rows)
+        after.rows.push_back(selected == row ? target : selected == target ? row : selected);
+    after.rows.push_back(target);
+    std::sort(after.rows.begin(), after.rows.end());
+    after.rows.erase(std::unique(after.rows.begin(), after.rows.end()), after.rows.end());
+    after.current = target;
+
+    ListEdit edit;
+    edit.removed.emplace_back(row, m_pictures[size_t(row)]);
+    edit.inserted.emplace_back(target, m_pictures[size_t(row)]);
+    PushListEdit(direction == MoveDirection::Up ? "Move Picture Up" : "Move Picture Down",
+                 std::move(edit), std::move(after));
     return target;
+}
+
+bool EditorModel::MovePictures(std::vector<int> rows, int row) {
+    const int count = int(m_pictures.size());
+    if (row < 0 || row > count) row = count;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.erase(
+        std::remove_if(rows.begin(), rows.end(), [count](int r) { return r < 0 || r >= count; }),
+        rows.end());
+    // Where the moved block starts once the entries are taken out.
+    const int first =
+        row - int(std::count_if(rows.begin(), rows.end(), [row](int r) { return r < row; }));
+    const int moved = int(rows.size());
+    bool unchanged = true;
+    for (int i = 0; i < moved; ++i) unchanged = unchanged && rows[size_t(i)] == first + i;
+    if (unchanged) return false;
+
+    ListEdit edit;
+    for (int r : rows) edit.removed.emplace_back(r, m_pictures[size_t(r)]);
+    for (int i = 0; i < moved; ++i)
+        edit.inserted.emplace_back(first + i, m_pictures[size_t(rows[size_t(i)])]);
+    PushListEdit(CountedText("Move", size_t(moved)), std::move(edit), SelectRange(first, moved));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Options
+
+OptionsSnapshot EditorModel::CurrentOptions() const {
+    return {m_settings.Slots(), m_lists.EffectSet(), m_lists.MusicList()};
+}
+
+bool EditorModel::RecordOptionsChange(const OptionsSnapshot& before) {
+    OptionsSnapshot after = CurrentOptions();
+    if (after == before) return false;
+    // Named by what changed, so "Undo Change Music" says what it takes back.
+    auto slotsEqualBesides = [&](size_t ignored) {
+        if (after.settingSlots.size() != before.settingSlots.size()) return false;
+        for (size_t slot = 0; slot < after.settingSlots.size(); ++slot)
+            if (slot != ignored && after.settingSlots[slot] != before.settingSlots[slot])
+                return false;
+        return true;
+    };
+    const bool effects = after.effects != before.effects;
+    QString text = "Change Options";
+    if (effects && after.music == before.music && after.settingSlots == before.settingSlots)
+        text = "Change Effects";
+    else if (!effects && slotsEqualBesides(settings::kMusicModeSlot))
+        text = "Change Music";  // the music list or whether it plays
+    m_history.push(new OptionsCommand(*this, text, before, std::move(after)));
+    return true;
+}
+
+void EditorModel::ApplyOptions(const OptionsSnapshot& options) {
+    settings::ShowSettings restored;
+    for (size_t slot = 0; slot < options.settingSlots.size(); ++slot)
+        restored.SetSlot(int(slot), options.settingSlots[slot]);
+    m_settings = std::move(restored);
+    m_lists.SetEffectSet(options.effects);
+    m_lists.SetMusicList(options.music);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -235,10 +435,12 @@ void EditorModel::ResetToNewProject() {
     m_pictures.clear();
     m_settings.Clear();
     m_settings.WriteStartDefaults();
+    m_selection = {};
     // The effect set and the music list stay: a new show starts with the effects last
     // chosen, and the music is off until switched on again.
-    // Nothing of the new project is unsaved, so the title shows no change.
-    m_modified = false;
+    // Nothing of the new project is unsaved, and the old project's steps cannot be undone
+    // into it.
+    m_history.clear();
 }
 
 QString EditorModel::ProjectName() const {
@@ -290,7 +492,7 @@ bool EditorModel::AskToSave(const QString& question) {
 }
 
 bool EditorModel::HasUnsavedChanges() const {
-    return !m_pictures.empty() && m_modified;
+    return !m_pictures.empty() && Modified();
 }
 
 bool EditorModel::NewProject() {
@@ -323,12 +525,13 @@ bool EditorModel::LoadProject(const QString& path) {
         m_dialogs.Inform(m_dialogParent, QString::fromUtf8(error.what()));
         return false;
     }
-    m_modified = false;
     m_openName = path;
     m_settings = std::move(loadedSettings);
     m_pictures = std::move(pictures);
+    m_selection = {};
     m_lists.SetEffectSet(std::move(effects));
     m_lists.SetMusicList(std::move(music));
+    m_history.clear();  // the loaded project is the saved state; nothing before it is undone
     m_saveName.clear();
     // The project's name is the file's name without its last four characters, the
     // extension and its dot; a shorter name leaves nothing.
@@ -348,7 +551,7 @@ bool EditorModel::SaveProject() {
         SetTitles(NameOfSaveName());
     }
     if (!WriteProject(!m_openName.isEmpty() ? m_openName : SavedFile())) return false;
-    m_modified = false;
+    m_history.setClean();
     return true;
 }
 
@@ -360,7 +563,7 @@ bool EditorModel::SaveProjectAs() {
     m_saveName = *chosen;
     m_settingsBlock = AssembleProject();
     if (!WriteProject(SavedFile())) return false;
-    m_modified = false;
+    m_history.setClean();
     SetTitles(NameOfSaveName());
     m_openName.clear();
     return true;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUndoStack>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,28 @@ namespace app {
 enum class AddKind { Selected, All };
 enum class MoveDirection { Up, Down };
 
+// The picture list's selection by row, kept with the list so that undo and redo give it
+// back as it was.
+struct ListSelection {
+    std::vector<int> rows;  // ascending
+    int current = -1;       // the focused row, selected or not; -1 for none
+
+    bool operator==(const ListSelection&) const = default;
+};
+
+// What the options dialog and the effect chooser change: the ten slots, the effect set and
+// the music list.
+struct OptionsSnapshot {
+    core::StringList settingSlots;
+    core::StringList effects;
+    core::StringList music;
+
+    bool operator==(const OptionsSnapshot&) const = default;
+};
+
+class ListEditCommand;
+class OptionsCommand;
+
 // "Pictavo Pro" and the version: the first caption and the about box's first line.
 QString ProgramCaption();
 
@@ -35,6 +58,9 @@ public:
     // `dialogParent` only places the dialogs over the editor window; tests pass none.
     EditorModel(SettingsFiles files, platform::Dialogs& dialogs, ShowLists& lists,
                 QWidget* dialogParent = nullptr);
+    ~EditorModel();
+    EditorModel(const EditorModel&) = delete;
+    EditorModel& operator=(const EditorModel&) = delete;
 
     // ---- Start-up and settings files
 
@@ -70,21 +96,45 @@ public:
     void SetPreviewShown(bool shown) { m_previewShown = shown; }
 
     // ---- Picture list
+    //
+    // Each command that changes the list is one undoable step; one that changes nothing
+    // leaves the history and the modified flag as they are.
 
     // Appends the pictures among `fileNames` (names in the current folder, in the pane's
     // order) and records the folder among the recent ones with the first of them. Returns
-    // the positions in `fileNames` of those added. Sets the modified flag even when none is.
+    // the positions in `fileNames` of those added.
     std::vector<int> AddPictures(const QStringList& fileNames, AddKind kind);
-    // Removes the entries at `rows` (any order); sets the modified flag.
+    // Inserts the pictures among `paths` (full paths) before `row` (the end when out of
+    // range), selected. Returns the paths skipped: folders and files that are not pictures.
+    // The pane's folder is recorded when a picture from it is added.
+    QStringList InsertPictures(const QStringList& paths, int row);
+    // Removes the entries at `rows` (any order).
     void RemovePictures(std::vector<int> rows);
-    // Empties the list; sets the modified flag.
+    // Empties the list.
     void ClearPictures();
     // One press of the move arrows for the focused entry `row` (-1 for none). The arrows
     // keep a position from -2000 to 2000 that stops at the ends, so a press there moves
-    // nothing. Returns the entry's new row, or -1 when nothing moved. Moving does not modify.
+    // nothing. Returns the entry's new row, or -1 when nothing moved.
     int MovePicture(int row, MoveDirection direction);
-    // The options and music dialogs set the flag whatever the user did there.
-    void MarkModified() { m_modified = true; }
+    // Moves the entries at `rows` (any order) together, in their order, to stand before
+    // `row` as the list was before the move (the end when out of range); they stay
+    // selected. False when the order did not change.
+    bool MovePictures(std::vector<int> rows, int row);
+
+    // The list's selection as the window shows it; undo and redo set it back.
+    const ListSelection& Selection() const { return m_selection; }
+    void SetSelection(ListSelection selection) { m_selection = std::move(selection); }
+
+    // ---- Options
+
+    // The options as they stand; the window takes them before the options dialog opens.
+    OptionsSnapshot CurrentOptions() const;
+    // Records what the options dialog and the effect chooser changed since `before` as one
+    // undoable step. False when they changed nothing.
+    bool RecordOptionsChange(const OptionsSnapshot& before);
+
+    // ---- Undo history: cleared by New and by loading a project, clean when saved.
+    QUndoStack& History() { return m_history; }
 
     // ---- Project commands
 
@@ -116,7 +166,7 @@ public:
     const core::StringList& Effects() const { return m_lists.EffectSet(); }
     const core::StringList& MusicList() const { return m_lists.MusicList(); }
     const core::StringList& RecentFolders() const { return m_recentFolders; }
-    bool Modified() const { return m_modified; }
+    bool Modified() const { return !m_history.isClean(); }
     const QString& OpenName() const { return m_openName; }
     const QString& SaveName() const { return m_saveName; }
     // The window's caption and the application title (task bar).
@@ -127,6 +177,16 @@ public:
     const SettingsFiles& Files() const { return m_files; }
 
 private:
+    friend class ListEditCommand;
+    friend class OptionsCommand;
+
+    // Entries taken out and put in by one step, by row; the undo commands apply it either way.
+    struct ListEdit;
+    enum class Way { Forward, Back };
+    void ApplyListEdit(const ListEdit& edit, Way way, const ListSelection& selection);
+    void ApplyOptions(const OptionsSnapshot& options);
+    void PushListEdit(const QString& text, ListEdit edit, ListSelection selectionAfter);
+
     // Asks whether to save the changes; Yes saves them. True to go on: saved, or the user
     // chose to discard them. False when the user cancelled or nothing was written.
     bool AskToSave(const QString& question);
@@ -152,7 +212,8 @@ private:
     core::StringList m_pictures;
     settings::ShowSettings m_settings;
     core::StringList m_settingsBlock;
-    bool m_modified = false;
+    ListSelection m_selection;
+    QUndoStack m_history;
     QString m_openName;
     QString m_saveName;
     QString m_projectName;  // empty: untitled

@@ -9,7 +9,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSet>
+#include <QSettings>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -18,7 +23,9 @@
 #include "app/ExportVideoCommand.h"
 #include "app/FilePane.h"
 #include "app/HelpCommands.h"
+#include "app/PictureListViews.h"
 #include "app/PreviewPanel.h"
+#include "app/ThumbnailDelegate.h"
 #include "codecs/Picture.h"
 #include "pack/ShowBuilder.h"
 #include "platform/Dialogs.h"
@@ -29,6 +36,10 @@
 namespace app {
 
 namespace {
+
+// The picture list's view, in the window's own preferences (not in the settings files,
+// whose layout stays as it is).
+const QString kThumbnailViewKey = QStringLiteral("PictureList/Thumbnails");
 
 std::string Bytes(const QString& text) {
     return text.toStdString();
@@ -91,6 +102,14 @@ void EditorWindow::CreateActions() {
     m_exportVideoAct =
         make("Export Video...", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { ExportVideo(); });
     m_exitAct = make("Exit", QKeySequence(Qt::Key_F10), [this] { close(); });
+    // The stack names the step in the entries' text ("Undo Remove 3 Pictures") and
+    // disables them when there is nothing to take back or do again.
+    m_undoAct = m_model.History().createUndoAction(this, "Undo");
+    m_undoAct->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_redoAct = m_model.History().createRedoAction(this, "Redo");
+    m_redoAct->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    connect(&m_model.History(), &QUndoStack::indexChanged, this, &EditorWindow::ShowListFromModel);
+    connect(&m_model.History(), &QUndoStack::cleanChanged, this, &EditorWindow::ShowTitles);
     m_addAct = make("Add", QKeySequence(Qt::Key_Enter), [this] { AddSelected(); });
     m_addAct->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
     m_addAllAct = make("Add All", QKeySequence(Qt::CTRL | Qt::Key_A), [this] { AddAll(); });
@@ -127,6 +146,10 @@ void EditorWindow::CreateMenus() {
     project->addAction(m_saverAct);
     project->addAction(m_exportVideoAct);
     project->addAction(m_exitAct);
+
+    QMenu* edit = menuBar()->addMenu("Edit");
+    edit->addAction(m_undoAct);
+    edit->addAction(m_redoAct);
 
     QMenu* pictures = menuBar()->addMenu("Pictures");
     pictures->addAction(m_addAct);
@@ -181,8 +204,10 @@ void EditorWindow::CreatePanes() {
     connect(m_filePane, &FilePane::ItemDoubleClicked, this, [this] { AddSelected(); });
     // Every folder the user goes to joins the recent folders at once; the start folder
     // chosen before the first activation ends is not one the user went to.
-    // A reload of the folder shown (another mask, hidden files shown) is no change.
+    // A reload of the folder shown (another mask, hidden files shown) is no change, but
+    // its items are new and are dimmed again.
     connect(m_filePane, &FilePane::FolderChanged, this, [this](const QString& folder) {
+        UpdateDimming();
         if (folder == m_model.CurrentFolder()) return;
         if (!m_activated)
             m_model.SetCurrentFolder(folder);
@@ -216,6 +241,13 @@ void EditorWindow::CreatePanes() {
     m_previewToggle->setCheckable(true);
     connect(m_previewToggle, &QToolButton::toggled, this, &EditorWindow::SetPreviewVisible);
     listBar->addWidget(m_previewToggle);
+    m_thumbnailToggle = new QToolButton(listBar);
+    m_thumbnailToggle->setObjectName("ThumbnailToggle");
+    m_thumbnailToggle->setText("Thumbnails");
+    m_thumbnailToggle->setToolTip("Show the pictures as thumbnails or as a list");
+    m_thumbnailToggle->setCheckable(true);
+    connect(m_thumbnailToggle, &QToolButton::toggled, this, &EditorWindow::SetThumbnailView);
+    listBar->addWidget(m_thumbnailToggle);
     listBar->addSeparator();
     auto* up = new QToolButton(listBar);
     up->setArrowType(Qt::UpArrow);
@@ -234,12 +266,44 @@ void EditorWindow::CreatePanes() {
         m_rightSplitter, [this](const QString& message) { m_dialogs.Inform(this, message); });
     m_rightSplitter->addWidget(m_previewPanel);
 
-    m_pictureList = new QListWidget(m_rightSplitter);
+    auto* listView = new PictureListView(m_rightSplitter);
+    listView->onDrop = [this](const QMimeData& dropped, int row) { DropOnList(dropped, row); };
+    m_pictureList = listView;
     m_pictureList->setObjectName("PictureList");
     m_pictureList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(m_pictureList, &QListWidget::itemClicked, this, [this] { PreviewListSelection(); });
     connect(m_pictureList, &QListWidget::itemSelectionChanged, this, &EditorWindow::UpdateActions);
-    m_rightSplitter->addWidget(m_pictureList);
+    // The model keeps the selection the user makes, so a step records what it was.
+    auto noteSelection = [this] {
+        if (!m_applyingSelection) m_model.SetSelection(ShownSelection());
+    };
+    connect(m_pictureList, &QListWidget::itemSelectionChanged, this, noteSelection);
+    connect(m_pictureList, &QListWidget::currentRowChanged, this, noteSelection);
+
+    auto* grid = new PictureGridView(m_rightSplitter);
+    grid->setObjectName("PictureGrid");
+    grid->setModel(m_pictureList->model());
+    grid->setSelectionModel(m_pictureList->selectionModel());
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid->setViewMode(QListView::IconMode);
+    grid->setMovement(QListView::Static);
+    grid->setResizeMode(QListView::Adjust);
+    grid->setWrapping(true);
+    grid->setUniformItemSizes(true);
+    grid->setDragDropMode(QAbstractItemView::DragDrop);
+    grid->viewport()->setAcceptDrops(true);  // the icon mode took it back
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* thumbnails = new ThumbnailDelegate(m_filePane->Thumbnails(), grid->viewport());
+    grid->setItemDelegate(thumbnails);
+    grid->setGridSize(thumbnails->CellSize());
+    grid->onDrop = [this](const QMimeData& dropped, int row) { DropOnList(dropped, row); };
+    connect(grid, &QListView::clicked, this, [this] { PreviewListSelection(); });
+    m_pictureGrid = grid;
+
+    m_listViews = new QStackedWidget(m_rightSplitter);
+    m_listViews->addWidget(m_pictureList);
+    m_listViews->addWidget(m_pictureGrid);
+    m_rightSplitter->addWidget(m_listViews);
     m_rightSplitter->setSizes({282, 200});
     m_rightSplitter->setStretchFactor(0, 0);  // the preview keeps its height, the list grows
     m_rightSplitter->setStretchFactor(1, 1);
@@ -280,6 +344,7 @@ void EditorWindow::LoadSettingsFiles() {
     }
     m_model.LoadSettingsFiles();
     SetPreviewVisible(m_model.PreviewShownAtStart());
+    SetThumbnailView(QSettings().value(kThumbnailViewKey, false).toBool());
     BuildRecentFolders();
 }
 
@@ -335,15 +400,68 @@ void EditorWindow::UpdateCounter() {
 // After the model was reset to a new project.
 void EditorWindow::ShowNewProject() {
     ClearPreview();
-    m_pictureList->clear();
-    UpdateCounter();
+    ShowListFromModel();
 }
 
 // After the model loaded a project: its pictures replace the list's.
 void EditorWindow::ShowLoadedPictures() {
-    m_pictureList->clear();
     ClearPreview();
-    for (const std::string& picture : m_model.Pictures()) m_pictureList->addItem(Text(picture));
+    ShowListFromModel();
+}
+
+void EditorWindow::ShowListFromModel() {
+    const core::StringList& pictures = m_model.Pictures();
+    bool same = m_pictureList->count() == int(pictures.size());
+    for (int row = 0; same && row < m_pictureList->count(); ++row)
+        same = m_pictureList->item(row)->text() == Text(pictures[size_t(row)]);
+    {
+        const bool wasApplying = std::exchange(m_applyingSelection, true);
+        if (!same) {
+            // The view stays where the user scrolled to.
+            const int scrolled = m_pictureList->verticalScrollBar()->value();
+            m_pictureList->clear();
+            QStringList texts;
+            for (const std::string& picture : pictures) texts.push_back(Text(picture));
+            m_pictureList->addItems(texts);
+            m_pictureList->verticalScrollBar()->setValue(scrolled);
+        }
+        ApplySelection(m_model.Selection());
+        m_applyingSelection = wasApplying;
+    }
+    UpdateDimming();
+    UpdateCounter();
+}
+
+void EditorWindow::ApplySelection(const ListSelection& selection) {
+    QItemSelectionModel* model = m_pictureList->selectionModel();
+    const int count = m_pictureList->count();
+    const QModelIndex current = selection.current >= 0 && selection.current < count
+                                    ? m_pictureList->model()->index(selection.current, 0)
+                                    : QModelIndex();
+    model->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    QItemSelection rows;
+    for (int row : selection.rows)
+        if (row >= 0 && row < count) {
+            const QModelIndex index = m_pictureList->model()->index(row, 0);
+            rows.select(index, index);
+        }
+    model->select(rows, QItemSelectionModel::ClearAndSelect);
+}
+
+ListSelection EditorWindow::ShownSelection() const {
+    ListSelection selection;
+    for (const QModelIndex& index : m_pictureList->selectionModel()->selectedIndexes())
+        selection.rows.push_back(index.row());
+    std::sort(selection.rows.begin(), selection.rows.end());
+    selection.current = m_pictureList->currentRow();
+    return selection;
+}
+
+void EditorWindow::UpdateDimming() {
+    QSet<QString> inShow;
+    for (const std::string& picture : m_model.Pictures())
+        inShow.insert(QDir::cleanPath(Text(picture)));
+    m_filePane->SetCutPaths(inShow);
 }
 
 // After an attempt to load a project: the counter, the titles and the first picture.
@@ -375,6 +493,23 @@ void EditorWindow::SetPreviewVisible(bool shown) {
     m_previewPanel->setVisible(shown);
     m_model.SetPreviewShown(shown);
     if (m_previewToggle->isChecked() != shown) m_previewToggle->setChecked(shown);
+}
+
+bool EditorWindow::ThumbnailViewShown() const {
+    return m_listViews->currentWidget() == m_pictureGrid;
+}
+
+void EditorWindow::SetThumbnailView(bool thumbnails) {
+    QAbstractItemView* shown =
+        thumbnails ? static_cast<QAbstractItemView*>(m_pictureGrid) : m_pictureList;
+    if (m_thumbnailToggle->isChecked() != thumbnails) m_thumbnailToggle->setChecked(thumbnails);
+    if (m_listViews->currentWidget() == shown) return;
+    const bool focused = m_listViews->currentWidget()->hasFocus();
+    m_listViews->setCurrentWidget(shown);
+    // The same entries stay selected; the focused one stays in sight.
+    if (shown->currentIndex().isValid()) shown->scrollTo(shown->currentIndex());
+    if (focused) shown->setFocus();
+    QSettings().setValue(kThumbnailViewKey, thumbnails);
 }
 
 void EditorWindow::ShowPreview(const QString& path) {
@@ -417,26 +552,12 @@ QString EditorWindow::StatusText() const {
 void EditorWindow::AddPictures(const QStringList& paths, AddKind kind) {
     QStringList names;
     for (const QString& path : paths) names.push_back(QFileInfo(path).fileName());
-    const std::vector<int> added = m_model.AddPictures(names, kind);
-
-    auto previewFirstIfEmpty = [this] {
-        if (m_pictureList->count() > 0 && !m_previewPanel->Image()->HasPicture()) {
-            m_pictureList->setCurrentRow(0);
-            PreviewListSelection();
-        }
-    };
-    // The list follows the model picture by picture, so Add previews as it goes.
-    const size_t first = m_model.Pictures().size() - added.size();
-    size_t next = 0;
-    for (int i = 0; i < paths.size(); ++i) {
-        if (next < added.size() && added[next] == i) {
-            m_pictureList->addItem(Text(m_model.Pictures()[first + next]));
-            m_filePane->SetCut(paths[i], true);  // pictures already in the show are dimmed
-            ++next;
-        }
-        if (kind == AddKind::Selected) previewFirstIfEmpty();
+    m_model.AddPictures(names, kind);  // the history's signal shows the new entries
+    // With nothing in the preview, the first picture of the list is shown.
+    if (m_pictureList->count() > 0 && !m_previewPanel->Image()->HasPicture()) {
+        m_pictureList->setCurrentRow(0);
+        PreviewListSelection();
     }
-    if (kind == AddKind::All) previewFirstIfEmpty();
     UpdateCounter();
 }
 
@@ -453,24 +574,54 @@ void EditorWindow::RemoveSelected() {
     for (int i = 0; i < m_pictureList->count(); ++i)
         if (m_pictureList->item(i)->isSelected()) rows.push_back(i);
     m_model.RemovePictures(rows);
-    for (auto row = rows.rbegin(); row != rows.rend(); ++row) delete m_pictureList->takeItem(*row);
     UpdateCounter();
 }
 
 void EditorWindow::ClearPictures() {
     m_model.ClearPictures();
-    m_pictureList->clear();
     UpdateCounter();
     ClearPreview();
 }
 
 void EditorWindow::MovePicture(MoveDirection direction) {
-    const int row = m_pictureList->currentRow();
-    const int target = m_model.MovePicture(row, direction);
-    if (target < 0) return;
-    QListWidgetItem* item = m_pictureList->takeItem(row);
-    m_pictureList->insertItem(target, item);
-    m_pictureList->setCurrentItem(item, QItemSelectionModel::Select);
+    m_model.MovePicture(m_pictureList->currentRow(), direction);
+}
+
+void EditorWindow::DropOnList(const QMimeData& dropped, int row) {
+    if (const std::optional<std::vector<int>> rows =
+            DraggedPictureRows(dropped, m_pictureList->model())) {
+        m_model.MovePictures(*rows, row);
+        return;
+    }
+    QStringList paths;
+    QStringList skipped;
+    for (const QUrl& url : dropped.urls()) {
+        if (url.isLocalFile())
+            paths.push_back(url.toLocalFile());
+        else
+            skipped.push_back(url.toDisplayString());
+    }
+    for (const QString& path : m_model.InsertPictures(paths, row))
+        skipped.push_back(QFileInfo(QDir::cleanPath(path)).fileName());
+    if (m_pictureList->count() > 0 && !m_previewPanel->Image()->HasPicture())
+        PreviewListSelection();
+    UpdateCounter();
+    if (skipped.isEmpty()) return;
+    // One message for the whole drop, naming what was left out (the first few of many).
+    constexpr int kNamed = 10;
+    QString names = QStringList(skipped.mid(0, kNamed)).join('\n');
+    if (skipped.size() > kNamed) names += QString("\nand %1 more").arg(skipped.size() - kNamed);
+    m_dialogs.Inform(this, QString("Only BMP, JPEG and GIF pictures on this computer can be "
+                                   "added. Not added:\n%1")
+                               .arg(names));
+}
+
+void EditorWindow::Undo() {
+    m_model.History().undo();
+}
+
+void EditorWindow::Redo() {
+    m_model.History().redo();
 }
 
 void EditorWindow::PlayNow() {
@@ -521,10 +672,12 @@ void EditorWindow::NotAvailable(const QString& what) {
 // Options, effect set and music
 
 void EditorWindow::ShowOptions(settings::OptionsDialog::Page page) {
+    const OptionsSnapshot before = m_model.CurrentOptions();
     m_options->SetPictureCount(int(m_model.Pictures().size()));
     if (m_options->Open(page)) m_filePane->SetMask(m_options->ViewerMask());
-    // Whatever happened in the dialog (the music list may have changed even without "OK").
-    m_model.MarkModified();
+    // Whatever the dialog changed, "OK" or not (the music list is edited in place), is one
+    // step; a visit that changed nothing leaves the project unmodified.
+    m_model.RecordOptionsChange(before);
     ShowTitles();
 }
 

@@ -13,7 +13,10 @@
 
 class QAction;
 class QLabel;
+class QListView;
 class QListWidget;
+class QStackedWidget;
+class QMimeData;
 class QMenu;
 class QSplitter;
 class QToolButton;
@@ -92,10 +95,20 @@ public:
     void PreviewListSelection();
     void PreviewBrowsedFile(const QString& path);
     void SetPreviewVisible(bool shown);
+    // The picture list as a grid of thumbnails or as the list of paths; remembered.
+    void SetThumbnailView(bool thumbnails);
+    bool ThumbnailViewShown() const;
 
     // Adds pictures the browser offers: `paths` are full paths in the pane's order (the
     // selected ones for Add, every listed one for Add all).
     void AddPictures(const QStringList& paths, AddKind kind);
+    // A drop on the picture list before `row`: the list's own rows move there; files (from
+    // the pane or a file manager) are added there, and those that are not pictures on this
+    // computer are named in one message.
+    void DropOnList(const QMimeData& dropped, int row);
+    // "Undo" and "Redo" of the Edit menu.
+    void Undo();
+    void Redo();
 
     // The browser pane's current folder (with trailing separator).
     QString PaneFolder() const;
@@ -106,7 +119,10 @@ public:
     QStringList Pictures() const;  // as the picture list shows them
     QString StatusText() const;
     QMenu* RecentFoldersMenu() const { return m_recentMenu; }
+    QAction* UndoAction() const { return m_undoAct; }
+    QAction* RedoAction() const { return m_redoAct; }
     QListWidget* PictureList() const { return m_pictureList; }
+    QListView* PictureGrid() const { return m_pictureGrid; }
     bool PreviewShown() const;
     const QString& PreviewPath() const { return m_previewPath; }
     FilePane* Pane() const { return m_filePane; }
@@ -138,6 +154,13 @@ private:
     void ShowNewProject();
     void ShowLoadedPictures();
     void ShowProject();
+    // Brings the picture list, its selection, the pane's dimming, the counter and the
+    // titles in step with the model; runs after every step done, undone or redone.
+    void ShowListFromModel();
+    void ApplySelection(const ListSelection& selection);
+    ListSelection ShownSelection() const;
+    // Dims in the file pane exactly the pictures that are in the show.
+    void UpdateDimming();
     void ShowPreview(const QString& path);
     void ClearPreview();
     void NotAvailable(const QString& what);
@@ -153,6 +176,7 @@ private:
     EditorModel m_model;
 
     bool m_activated = false;
+    bool m_applyingSelection = false;  // the list's selection signals come from the model
     QString m_previewPath;
 
     // Controls.
@@ -161,6 +185,10 @@ private:
     PreviewPanel* m_previewPanel = nullptr;
     FilePane* m_filePane = nullptr;
     QListWidget* m_pictureList = nullptr;
+    // The thumbnail grid shows the list's own model and selection.
+    QListView* m_pictureGrid = nullptr;
+    QStackedWidget* m_listViews = nullptr;
+    QToolButton* m_thumbnailToggle = nullptr;
     QLabel* m_statusPanel = nullptr;
     QToolButton* m_previewToggle = nullptr;
     QMenu* m_recentMenu = nullptr;
@@ -184,6 +212,8 @@ private:
     QAction* m_exeAct = nullptr;
     QAction* m_saverAct = nullptr;
     QAction* m_exitAct = nullptr;
+    QAction* m_undoAct = nullptr;
+    QAction* m_redoAct = nullptr;
     QAction* m_addAct = nullptr;
     QAction* m_addAllAct = nullptr;
     QAction* m_removeAct = nullptr;

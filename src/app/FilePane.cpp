@@ -24,6 +24,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/PictureListViews.h"
 #include "app/Thumbnailer.h"
 #include "codecs/Picture.h"
 
@@ -163,8 +164,11 @@ FilePane::FilePane(QWidget* parent) : QWidget(parent) {
     m_message->setStyleSheet("QLabel { color: #b00020; }");
     m_message->hide();
 
-    m_list = new QListWidget(this);
+    auto* list = new FileDragList(this);
+    list->draggedFiles = [this] { return SelectedFiles(); };
+    m_list = list;
     m_list->setObjectName("FileList");
+    m_list->setDragDropMode(QAbstractItemView::DragOnly);  // into the picture list
     m_list->setViewMode(QListView::ListMode);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setUniformItemSizes(true);
@@ -468,6 +472,15 @@ QListWidgetItem* FilePane::FindItem(const QString& path) const {
 
 void FilePane::SetCut(const QString& path, bool cut) {
     if (QListWidgetItem* item = FindItem(path)) item->setData(kCutRole, cut);
+}
+
+void FilePane::SetCutPaths(const QSet<QString>& paths) {
+    for (int row = 0; row < m_list->count(); ++row) {
+        QListWidgetItem* item = m_list->item(row);
+        const bool cut =
+            KindOf(item) == ItemKind::File && paths.contains(QDir::cleanPath(PathOf(item)));
+        if (item->data(kCutRole).toBool() != cut) item->setData(kCutRole, cut);
+    }
 }
 
 bool FilePane::IsCut(const QString& path) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -60,6 +61,8 @@ public:
     // The cut state draws an item dimmed (pictures already in the show).
     void SetCut(const QString& path, bool cut);
     bool IsCut(const QString& path) const;
+    // Puts exactly the files whose cleaned paths are in `paths` in the cut state.
+    void SetCutPaths(const QSet<QString>& paths);
 
     // "Up": the parent folder; above a volume root the "Drives" pseudo-folder; in
     // "Drives" nothing.

@@ -339,7 +339,7 @@ TEST_F(EditorModelTest, AddRecordsTheFolderOnceWithItsFirstPicture) {
     auto model = NewModel();
     EXPECT_EQ(model->AddPictures({"sub", "a.Jpg", "notes.txt"}, AddKind::Selected),
               std::vector<int>{});
-    EXPECT_TRUE(model->Modified());
+    EXPECT_FALSE(model->Modified());  // nothing added is nothing to save
     EXPECT_TRUE(model->RecentFolders().empty());
     EXPECT_EQ(model->AddPictures({"x.txt", "a.jpg", "b.GIF", "a.jpg"}, AddKind::All),
               (std::vector<int>{1, 2, 3}));

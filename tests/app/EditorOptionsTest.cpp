@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -141,7 +142,7 @@ Widget& Find(OptionsDialog& dialog, const char* name) {
 
 // ---------------------------------------------------------------------------------------
 
-TEST_F(EditorOptionsTest, OptionsAndMusicOpenTheirPageAndAlwaysMarkTheProjectModified) {
+TEST_F(EditorOptionsTest, OptionsAndMusicOpenTheirPageAndAVisitThatChangesNothingIsNoChange) {
     enum class Close { Ok, Cancel, Escape };
     struct Row {
         const char* what;
@@ -186,8 +187,9 @@ TEST_F(EditorOptionsTest, OptionsAndMusicOpenTheirPageAndAlwaysMarkTheProjectMod
         });
         EXPECT_EQ(shown, row.page);
         EXPECT_TRUE(summary.endsWith("(2 pictures × 5 s)")) << summary.toStdString();
-        EXPECT_TRUE(editor->Model().Modified());
-        EXPECT_TRUE(editor->isWindowModified());
+        // The viewer filter is no part of the project.
+        EXPECT_FALSE(editor->Model().Modified());
+        EXPECT_FALSE(editor->isWindowModified());
         // The viewer filter reaches the file pane on "OK" only.
         EXPECT_EQ(editor->Pane()->Mask(),
                   row.close == Close::Ok ? "*.gif" : app::FilePane::DefaultMask());
@@ -260,7 +262,8 @@ TEST_F(EditorOptionsTest, OpenThenOptionsOkThenSaveWritesTheSameFile) {
         WithOptions(
             *editor, [&] { ActionFor(*editor, QKeySequence(Qt::CTRL | Qt::Key_P))->trigger(); },
             [](OptionsDialog& dialog) { PressKey(dialog, Qt::Key_Return); });
-        EXPECT_TRUE(editor->Model().Modified());
+        // Whether "OK" was a change depends on the row: with music off it empties the music
+        // list the last project left, which the file does not hold.
         ASSERT_TRUE(editor->SaveProject());
         EXPECT_EQ(Bytes(path), before);
         EXPECT_FALSE(editor->Model().Modified());
@@ -318,6 +321,62 @@ TEST_F(EditorOptionsTest, MusicAndEffectsChosenInTheDialogsReachTheSaveAndTheSho
     editor->PlayNow();
     EXPECT_EQ(m_musicPlayed, std::vector<std::string>{music});
     EXPECT_EQ(effects, std::vector<int>{5});
+}
+
+TEST_F(EditorOptionsTest, AnOptionsVisitIsOneStepThatUndoTakesBackWhole) {
+    auto editor = Start();
+    editor->SetPaneFolder(Root() + "pics/");
+    editor->AddPictures({QString::fromStdString(Picture("a.bmp"))}, app::AddKind::All);
+    m_dialogs.QueueFile(Work() + "show");
+    ASSERT_TRUE(editor->SaveProject());
+    const app::OptionsSnapshot saved = editor->Model().CurrentOptions();
+    settings::EffectChooser& chooser = *editor->Chooser();
+    const std::string music = MakeFile("tune.mp3");
+
+    // One visit: manual advance, music on with a file, and only "Circle" in the chooser.
+    WithOptions(
+        *editor, [&] { ActionFor(*editor, QKeySequence(Qt::CTRL | Qt::Key_P))->trigger(); },
+        [&](OptionsDialog& dialog) {
+            Find<QRadioButton>(dialog, "manualRadio").click();
+            Find<QCheckBox>(dialog, "playMusicCheck").click();
+            m_dialogs.QueueFiles({QString::fromStdString(music)});
+            Find<QPushButton>(dialog, "musicAddButton").click();
+            QTimer::singleShot(0, &chooser, [&] {
+                chooser.ChoosePreset(settings::EffectChooser::Preset::None);
+                chooser.SetTicked(5, true);
+                chooser.findChild<QPushButton*>("okButton")->click();
+                if (chooser.isVisible()) chooser.reject();
+            });
+            Find<QPushButton>(dialog, "selectEffectsButton").click();
+            PressKey(dialog, Qt::Key_Return);
+        });
+    const app::OptionsSnapshot changed = editor->Model().CurrentOptions();
+    EXPECT_EQ(changed.settingSlots[0], "Manual");
+    EXPECT_EQ(changed.effects, core::StringList{"5"});
+    EXPECT_EQ(changed.music, core::StringList{music});
+    EXPECT_TRUE(editor->isWindowModified());
+    EXPECT_EQ(editor->UndoAction()->text(), "Undo Change Options");
+
+    editor->Undo();
+    EXPECT_EQ(editor->Model().CurrentOptions(), saved);
+    EXPECT_EQ(chooser.EffectSet(), saved.effects);
+    EXPECT_EQ(editor->Options()->MusicList(), saved.music);
+    EXPECT_FALSE(editor->isWindowModified());
+    editor->Redo();
+    EXPECT_EQ(editor->Model().CurrentOptions(), changed);
+
+    // The dialog opens on what the history left; a visit that only removes the music is
+    // named for it.
+    WithOptions(
+        *editor, [&] { ActionFor(*editor, QKeySequence(Qt::CTRL | Qt::Key_M))->trigger(); },
+        [&](OptionsDialog& dialog) {
+            EXPECT_TRUE(Find<QRadioButton>(dialog, "manualRadio").isChecked());
+            Find<QPushButton>(dialog, "musicClearButton").click();
+            PressKey(dialog, Qt::Key_Return);
+        });
+    EXPECT_EQ(editor->UndoAction()->text(), "Undo Change Music");
+    editor->Undo();
+    EXPECT_EQ(editor->Model().CurrentOptions(), changed);
 }
 
 }  // namespace

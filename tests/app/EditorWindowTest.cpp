@@ -332,13 +332,14 @@ TEST_F(EditorWindowTest, RemoveClearAndTheModifiedFlag) {
               QStringList({Pics() + "p1.bmp", Pics() + "p4.bmp", Pics() + "p6.bmp"}));
     EXPECT_EQ(editor->StatusText(), "Counter: 3");
 
-    // Even commands that change nothing set the flag.
+    // A command that changes nothing is no step of the history, so nothing is unsaved.
     m_dialogs.QueueFile(Root() + "work/x");
     ASSERT_TRUE(editor->SaveProject());
     EXPECT_FALSE(editor->Model().Modified());
     editor->PictureList()->clearSelection();
     editor->RemoveSelected();
-    EXPECT_TRUE(editor->Model().Modified());
+    EXPECT_FALSE(editor->Model().Modified());
+    EXPECT_EQ(editor->UndoAction()->text(), "Undo Remove 3 Pictures");
 
     editor->ClearPictures();
     EXPECT_TRUE(editor->Pictures().isEmpty());
@@ -346,7 +347,7 @@ TEST_F(EditorWindowTest, RemoveClearAndTheModifiedFlag) {
     EXPECT_TRUE(editor->PreviewPath().isEmpty());
 }
 
-TEST_F(EditorWindowTest, MovesStopAtTheEndsAndDoNotModify) {
+TEST_F(EditorWindowTest, MovesStopAtTheEndsAndModifyUntilUndone) {
     auto editor = StartWithPictures(3);
     m_dialogs.QueueFile(Root() + "work/moved");
     ASSERT_TRUE(editor->SaveProject());
@@ -363,9 +364,17 @@ TEST_F(EditorWindowTest, MovesStopAtTheEndsAndDoNotModify) {
     editor->MovePicture(Up::Down);
     editor->MovePicture(Up::Down);  // already last
     EXPECT_EQ(editor->Pictures(), QStringList({p2, p3, p1}));
+    // A new order is a change to save; undone back to the saved order it is none.
+    EXPECT_TRUE(editor->Model().Modified());
+    EXPECT_EQ(editor->UndoAction()->text(), "Undo Move Picture Down");
+    editor->Undo();
+    editor->Undo();
+    EXPECT_EQ(editor->Pictures(), QStringList({p1, p2, p3}));
     EXPECT_FALSE(editor->Model().Modified());
     EXPECT_TRUE(editor->ConfirmClose());  // asks nothing
     EXPECT_TRUE(m_dialogs.Shown().isEmpty());
+    editor->Redo();
+    editor->Redo();
 
     // At the top of the control's range another up press changes no position, so it
     // moves nothing until a down press has been made.
