@@ -12,6 +12,7 @@
 #include "QtTestSupport.h"
 #include "transitions/EffectTable.h"
 #include "transitions/FlickerFreeTransition.h"
+#include "transitions/TimeSource.h"
 #include "transitions/TimedTransitionEffect.h"
 #include "transitions/qt/QtControl.h"
 
@@ -235,6 +236,10 @@ TEST_F(EffectRunTest, LeftClickOnTheRenderWindowAborts) {
         WatchedEffect effect;
         effect.AbortOnClick = true;
         effect.Milliseconds = 450;
+        // On the real clock a loaded machine's slow frames could run past the only poll
+        // after 300 ms; the run's own waits move this clock, so the poll always comes.
+        transitions::ManualTimeSource clock;
+        effect.SetTimeSource(clock);
         ASSERT_TRUE(effect.Prepare(m_control, m_all));
         QWindow* top = m_scene.window.windowHandle();
         switch (c.target) {
