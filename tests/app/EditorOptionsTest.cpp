@@ -140,6 +140,21 @@ Widget& Find(OptionsDialog& dialog, const char* name) {
     return *widget;
 }
 
+// In the open dialog: adds `music` through "Add" (the file dialog answered by the script),
+// then "Select" ticks only "Circle" in the chooser and presses its "OK".
+void AddMusicAndChooseOnlyCircle(OptionsDialog& dialog, settings::EffectChooser& chooser,
+                                 const std::string& music, platform::ScriptedDialogs& dialogs) {
+    dialogs.QueueFiles({QString::fromStdString(music)});
+    Find<QPushButton>(dialog, "musicAddButton").click();
+    QTimer::singleShot(0, &chooser, [&] {
+        chooser.ChoosePreset(settings::EffectChooser::Preset::None);
+        chooser.SetTicked(5, true);
+        chooser.findChild<QPushButton*>("okButton")->click();
+        if (chooser.isVisible()) chooser.reject();
+    });
+    Find<QPushButton>(dialog, "selectEffectsButton").click();
+}
+
 // ---------------------------------------------------------------------------------------
 
 TEST_F(EditorOptionsTest, OptionsAndMusicOpenTheirPageAndAVisitThatChangesNothingIsNoChange) {
@@ -285,16 +300,7 @@ TEST_F(EditorOptionsTest, MusicAndEffectsChosenInTheDialogsReachTheSaveAndTheSho
         *editor, [&] { ActionFor(*editor, QKeySequence(Qt::CTRL | Qt::Key_M))->trigger(); },
         [&](OptionsDialog& dialog) {
             Find<QCheckBox>(dialog, "playMusicCheck").click();
-            m_dialogs.QueueFiles({QString::fromStdString(music)});
-            Find<QPushButton>(dialog, "musicAddButton").click();
-            // "Select": only "Circle" in the chooser, and its "OK".
-            QTimer::singleShot(0, &chooser, [&] {
-                chooser.ChoosePreset(settings::EffectChooser::Preset::None);
-                chooser.SetTicked(5, true);
-                chooser.findChild<QPushButton*>("okButton")->click();
-                if (chooser.isVisible()) chooser.reject();
-            });
-            Find<QPushButton>(dialog, "selectEffectsButton").click();
+            AddMusicAndChooseOnlyCircle(dialog, chooser, music, m_dialogs);
             PressKey(dialog, Qt::Key_Return);
         });
 
@@ -339,15 +345,7 @@ TEST_F(EditorOptionsTest, AnOptionsVisitIsOneStepThatUndoTakesBackWhole) {
         [&](OptionsDialog& dialog) {
             Find<QRadioButton>(dialog, "manualRadio").click();
             Find<QCheckBox>(dialog, "playMusicCheck").click();
-            m_dialogs.QueueFiles({QString::fromStdString(music)});
-            Find<QPushButton>(dialog, "musicAddButton").click();
-            QTimer::singleShot(0, &chooser, [&] {
-                chooser.ChoosePreset(settings::EffectChooser::Preset::None);
-                chooser.SetTicked(5, true);
-                chooser.findChild<QPushButton*>("okButton")->click();
-                if (chooser.isVisible()) chooser.reject();
-            });
-            Find<QPushButton>(dialog, "selectEffectsButton").click();
+            AddMusicAndChooseOnlyCircle(dialog, chooser, music, m_dialogs);
             PressKey(dialog, Qt::Key_Return);
         });
     const app::OptionsSnapshot changed = editor->Model().CurrentOptions();
