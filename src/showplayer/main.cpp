@@ -1,6 +1,7 @@
 // pictavo-show: plays the show packed onto the end of its own file, as an application or,
 // with "/s", as a screen saver.
 #include <QApplication>
+#include <QScreen>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -13,9 +14,11 @@
 #include "pack/TemporaryFolder.h"
 #include "platform/Dialogs.h"
 #include "player/qt/PlayerWindow.h"
+#include "showplayer/EarlyPicture.h"
 #include "showplayer/PackedShowInput.h"
 #include "showplayer/QuitOnSignals.h"
 #include "showplayer/ScreenSaverInput.h"
+#include "transitions/qt/DevicePixels.h"
 #include "transitions/qt/DisplayProbe.h"
 
 namespace {
@@ -24,6 +27,22 @@ int Fail(platform::Dialogs& dialogs, const std::string& message) {
     std::fprintf(stderr, "pictavo-show: %s\n", message.c_str());
     dialogs.Inform(nullptr, QString::fromStdString(message));
     return 1;
+}
+
+// Starts decoding the first picture while the window is built. Without a caption bar the
+// show area is the whole screen, so its size is known before the window exists.
+void StartFirstPicture(const pack::PackedShow& show,
+                       std::optional<showplayer::EarlyPicture>& early) {
+    const project::ShowParts& parts = show.Parts();
+    if (show.PictureCount() == 0 || parts.Slots[settings::kCaptionSlot] != settings::kNo) return;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const core::Rect rect =
+        transitions::DeviceRect({QPoint(), screen->geometry().size()}, screen->devicePixelRatio());
+    const player::PictureTarget target{
+        rect.Width(), rect.Height(), rect.Width(), rect.Height(),
+        player::PictureSizePercent(parts.Slots[settings::kSizeSlot])};
+    early.emplace([&show](size_t index) { return show.DecodePicture(index); }, 0, target);
 }
 
 }  // namespace
@@ -48,14 +67,20 @@ int main(int argc, char* argv[]) {
 
     std::optional<pack::PackedShow> show;
     std::optional<pack::TemporaryFolder> musicFolder;
+    std::optional<showplayer::EarlyPicture> early;
     player::ShowInput input;
     try {
         show = pack::PackedShow::Open("/proc/self/exe");
+        StartFirstPicture(*show, early);
         musicFolder.emplace();
         input = showplayer::MakeShowInput(*show, *musicFolder);
     } catch (const core::Error& e) {
         return Fail(dialogs, e.what());
     }
+    if (early)
+        input.TakeEarly = [&early](size_t index, const player::PictureTarget& target) {
+            return early->Take(index, target);
+        };
 
     player::PlayerWindow player(dialogs);
     // Stopped from outside, the show still closes the normal way and cleans up.

@@ -469,7 +469,8 @@ TEST_F(PlayerWindowTest, NextPictureIsPreparedAheadAndAStepBackShowsTheRightOne)
         return Look().pixel(middle) & 0xF0F0F0;
     };
     ASSERT_TRUE(Start());
-    EXPECT_EQ(prefetch.LastSource(), Source::Here);  // nothing comes before the first
+    // Without a caption bar the first picture is prepared while the window is being shown.
+    EXPECT_NE(prefetch.LastSource(), Source::Here);
     for (auto [caption, colour] : {std::pair{"2. b.bmp", 0x00F000u}, {"3. c.jpg", 0x0000F0u}}) {
         prefetch.WaitUntilIdle();  // the picture's still time
         m_show->HandleKey(Qt::Key_Right);

@@ -182,6 +182,16 @@ bool PlayerWindow::BeginShow(const ShowInput& input) {
     }
     m_sequence.Start(input.Pictures, input.Settings);
     m_running = true;
+    // The first picture is prepared while the window is still being shown. Without a caption
+    // bar the show area will be the whole screen; with one, its height is only known once
+    // the window is laid out, and the first step prepares the picture then.
+    if (input.Settings.Slot(settings::kCaptionSlot) == settings::kNo) {
+        const core::Rect screenRect =
+            transitions::DeviceRect({QPoint(), screen()->geometry().size()}, devicePixelRatioF());
+        UseTarget({screenRect.Width(), screenRect.Height(), screenRect.Width(), screenRect.Height(),
+                   PictureSizePercent(input.Settings.Slot(settings::kSizeSlot))});
+        PrefetchAhead(false);
+    }
     SyncTimer();
     return true;
 }
@@ -318,17 +328,22 @@ PictureTarget PlayerWindow::CurrentTarget() const {
 
 PreparedPicture PlayerWindow::TakePicture(size_t index) {
     // The sizes are settled once the window is shown with its caption bar or without it.
-    const PictureTarget target = CurrentTarget();
-    if (target != m_target) {
-        m_target = target;
-        m_prefetch.Reset(
-            [pictures = m_show.Pictures, open = m_show.OpenPicture, target](size_t at) {
-                std::unique_ptr<codecs::Picture> picture =
-                    open ? open(at) : codecs::LoadPicture(pictures[at]);
-                return PreparePicture(*picture, target);
-            });
-    }
+    UseTarget(CurrentTarget());
     return m_prefetch.Take(index);
+}
+
+void PlayerWindow::UseTarget(const PictureTarget& target) {
+    if (target == m_target) return;
+    m_target = target;
+    m_prefetch.Reset([pictures = m_show.Pictures, open = m_show.OpenPicture,
+                      early = m_show.TakeEarly, target](size_t at) {
+        if (early)
+            if (std::optional<PreparedPicture> prepared = early(at, target))
+                return std::move(*prepared);
+        std::unique_ptr<codecs::Picture> picture =
+            open ? open(at) : codecs::LoadPicture(pictures[at]);
+        return PreparePicture(*picture, target);
+    });
 }
 
 void PlayerWindow::PrefetchAhead(bool steppedBack) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "codecs/Picture.h"
 #include "core/StringList.h"
@@ -11,6 +12,7 @@
 #include "player/MusicDevice.h"
 #include "player/MusicSequence.h"
 #include "player/PicturePrefetcher.h"
+#include "player/PreparedPicture.h"
 #include "player/ShowSequence.h"
 #include "settings/ShowSettings.h"
 #include "transitions/TransitionList.h"
@@ -43,6 +45,11 @@ struct ShowInput {
     // player's prefetch thread too, while the player lives.
     std::function<std::unique_ptr<codecs::Picture>(size_t index)> OpenPicture;
     std::function<raster::Bitmap()> OpenBackground;
+    // A picture prepared before the player existed (a packed show starts decoding its first
+    // picture while the program starts): it gives picture `index` prepared for `target`, or
+    // nothing, and the player prepares it itself. Called on the prefetcher's worker.
+    std::function<std::optional<PreparedPicture>(size_t index, const PictureTarget& target)>
+        TakeEarly;
 };
 
 // The player window: full screen and on top, it steps through the pictures with a
@@ -110,6 +117,8 @@ private:
     void Report(const QString& text);
     PictureTarget CurrentTarget() const;
     PreparedPicture TakePicture(size_t index);
+    // Makes the prefetcher prepare for `target`, dropping what it held for another.
+    void UseTarget(const PictureTarget& target);
     void PrefetchAhead(bool steppedBack);
 
     platform::Dialogs& m_dialogs;
