@@ -143,7 +143,7 @@ struct Decoder {
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
-    void ReadHeader(const std::string& bytes) {
+    void ReadHeader(std::string_view bytes) {
         Guarded(err, [&] {
             jpeg_create_decompress(&cinfo);
             cinfo.mem->max_memory_to_use = kMaxLibjpegMemory;
@@ -224,7 +224,7 @@ enum class Output {
     CmykToGrey,  // the same, then to grey
 };
 
-raster::Bitmap Decode(const std::string& bytes, const JpegSettings& settings,
+raster::Bitmap Decode(std::string_view bytes, const JpegSettings& settings,
                       Orientation orientation) {
     Decoder d;
     d.ReadHeader(bytes);
@@ -371,6 +371,13 @@ std::unique_ptr<JpegPicture> ReadJpeg(std::string bytes) {
 }
 
 std::unique_ptr<JpegPicture> ReadJpeg(std::string bytes, const JpegSettings& settings) {
+    auto owned = std::make_shared<const std::string>(std::move(bytes));
+    const std::string_view view = *owned;
+    return ReadJpeg(view, std::move(owned), settings);
+}
+
+std::unique_ptr<JpegPicture> ReadJpeg(std::string_view bytes, std::shared_ptr<const void> owner,
+                                      const JpegSettings& settings) {
     std::unique_ptr<JpegPicture> picture(new JpegPicture());
     {
         Decoder d;
@@ -384,7 +391,8 @@ std::unique_ptr<JpegPicture> ReadJpeg(std::string bytes, const JpegSettings& set
         }
     }
     picture->m_orientation = ReadJpegOrientation(bytes);
-    picture->m_bytes = std::move(bytes);
+    picture->m_bytes = bytes;
+    picture->m_owner = std::move(owner);
     picture->m_settings = settings;
     return picture;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "codecs/Orientation.h"
 #include "codecs/Picture.h"
@@ -53,7 +54,7 @@ public:
     // Decodes first when the picture has not been decoded yet, then stretches.
     void Draw(raster::Bitmap& target, const core::Rect& rect) override;
     // The file's bytes exactly as read; nothing is decoded or encoded again.
-    std::string Save() const override { return m_bytes; }
+    std::string Save() const override { return std::string(m_bytes); }
 
     // Takes effect at the next decode; a decoded bitmap of another scale is dropped.
     void SetScale(JpegScale scale);
@@ -69,7 +70,9 @@ public:
     const raster::Bitmap& Decoded() const { return m_decoded; }
 
 private:
-    friend std::unique_ptr<JpegPicture> ReadJpeg(std::string bytes, const JpegSettings& settings);
+    friend std::unique_ptr<JpegPicture> ReadJpeg(std::string_view bytes,
+                                                 std::shared_ptr<const void> owner,
+                                                 const JpegSettings& settings);
     JpegPicture() = default;
 
     struct Size {
@@ -77,7 +80,9 @@ private:
         int Height = 0;
     };
 
-    std::string m_bytes;
+    // The file's bytes stay valid while their owner lives.
+    std::string_view m_bytes;
+    std::shared_ptr<const void> m_owner;
     JpegSettings m_settings;
     std::array<Size, 4> m_sizes;  // by JpegScale, as stored (before turning upright)
     Orientation m_orientation = Orientation::Upright;
@@ -89,6 +94,10 @@ private:
 // with libjpeg's message code and text, or a message saying what is damaged.
 std::unique_ptr<JpegPicture> ReadJpeg(std::string bytes);
 std::unique_ptr<JpegPicture> ReadJpeg(std::string bytes, const JpegSettings& settings);
+// Reads a JPEG file held elsewhere without copying it: the picture keeps `owner`, which
+// keeps `bytes` valid, until the picture goes.
+std::unique_ptr<JpegPicture> ReadJpeg(std::string_view bytes, std::shared_ptr<const void> owner,
+                                      const JpegSettings& settings = JpegDefaults());
 
 // Checks a JPEG file from its first bytes, up to its first scan header, as ReadJpeg would
 // check the whole file of `fileBytes` bytes; throws the same errors. For callers that copy

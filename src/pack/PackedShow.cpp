@@ -26,8 +26,8 @@ std::optional<uint64_t> ParseByteCount(std::string_view text) {
 
 PackedShow PackedShow::Open(const std::string& path) {
     PackedShow show;
-    show.m_file = MappedFile(path);
-    show.Parse(show.m_file.Bytes());
+    show.m_file = std::make_shared<const MappedFile>(path);
+    show.Parse(show.m_file->Bytes());
     return show;
 }
 
@@ -107,14 +107,18 @@ std::unique_ptr<codecs::Picture> PackedShow::DecodePicture(size_t index) const {
         case BlockFormat::Gif:
             picture = codecs::ReadGif(block);
             break;
-        case BlockFormat::Jpeg:
-            // The JPEG picture keeps its compressed bytes to decode them at any scale.
-            picture = codecs::ReadJpeg(std::string(block));
-            break;
+        case BlockFormat::Jpeg: {
+            // The JPEG picture decodes its compressed bytes in place, at any scale, for as
+            // long as it lives; then the block's pages go back to the system.
+            std::shared_ptr<const void> lease(nullptr, [file = m_file, block](const void*) {
+                if (file) file->Forget(block);
+            });
+            return codecs::ReadJpeg(block, std::move(lease));
+        }
         case BlockFormat::None:
             break;
     }
-    // Every picture holds its own copy of what it needs from the block.
+    // BMP and GIF pictures hold their own copy of what they need from the block.
     Forget(block);
     if (picture) return picture;
     throw core::Error(

@@ -30,7 +30,8 @@ public:
     // Maps the file. Throws core::FileError when it cannot be read and DamagedShowError
     // when its tail is not a show.
     static PackedShow Open(const std::string& path);
-    // Reads a show held in memory; `bytes` must outlive the object. Throws as Open.
+    // Reads a show held in memory; `bytes` must outlive the object and the JPEG pictures
+    // it decodes. Throws as Open.
     static PackedShow FromBytes(std::string_view bytes);
 
     // The show's settings block as stored (CR LF lines) and its parts.
@@ -50,21 +51,24 @@ public:
     std::string_view PictureBlock(size_t index) const { return m_pictures.at(index); }
 
     // Decodes a picture straight from its block, by its path's extension (BMP, GIF or
-    // JPEG; a JPEG decodes on its first draw). Throws core::Error for a picture whose
-    // extension stores no block and for damaged picture data.
+    // JPEG; a JPEG reads its block in place and decodes on its first draw). Throws core::Error for
+    // a picture whose extension stores no block and for damaged picture data.
     std::unique_ptr<codecs::Picture> DecodePicture(size_t index) const;
     // The background picture, or null when the block is empty.
     std::unique_ptr<codecs::Picture> DecodeBackground() const;
 
     // Lets the system drop a block's pages from memory once it has been used (decoding
     // does this itself); reading the block again reads the file again.
-    void Forget(std::string_view block) const { m_file.Forget(block); }
+    void Forget(std::string_view block) const {
+        if (m_file) m_file->Forget(block);
+    }
 
 private:
     PackedShow() = default;
     void Parse(std::string_view file);
 
-    MappedFile m_file;
+    // Shared with the JPEG pictures decoded from it, which read their blocks in place.
+    std::shared_ptr<const MappedFile> m_file;
     std::string_view m_settingsBlock;
     project::ShowParts m_parts;
     uint64_t m_playerBytes = 0;

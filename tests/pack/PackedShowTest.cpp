@@ -63,6 +63,22 @@ TEST_F(PackedShowTest, ReadsBackEveryBlockTheBuilderWrote) {
     EXPECT_THROW(show.DecodePicture(3), core::Error);
 }
 
+// A JPEG reads its block in place, so it keeps the file's map for as long as it lives, even
+// past the show it came from.
+TEST_F(PackedShowTest, AJpegPictureOutlivesItsShow) {
+    std::unique_ptr<codecs::Picture> jpeg;
+    {
+        const pack::PackedShow show = pack::PackedShow::Open(BuildFullShow());
+        jpeg = show.DecodePicture(0);
+    }
+    raster::Bitmap drawn(32, 32, raster::PixelFormat::Bits24);
+    jpeg->Draw(drawn, {0, 0, 32, 32});
+    const raster::Rgb centre = drawn.GetPixel(16, 16);
+    EXPECT_NEAR(int(centre >> 16 & 0xFF), 0xFF, 4);
+    EXPECT_NEAR(int(centre >> 8 & 0xFF), 0x80, 4);
+    EXPECT_EQ(jpeg->Save(), Read(m_pictures[0]));
+}
+
 TEST_F(PackedShowTest, AForgottenPartOfTheMapReadsTheSameAgain) {
     std::string bytes;
     for (int i = 0; i < 5 * 4096 + 123; ++i) bytes.push_back(char(i * 7 + i / 4096));
