@@ -4,7 +4,7 @@
 # packing throughput as a ratio to cp's. Then plays the packed show with pictavo-show for
 # a few seconds on a 1920 x 1080 virtual screen and prints its peak resident memory, and the
 # time from its start to the first photo on screen against the editor's "Play Now!" (F5)
-# on the same show, each the median of seven runs.
+# on the same show, each the median of eleven runs.
 # Usage: bench/pack.sh [BUILD-DIR] [COUNT] [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."

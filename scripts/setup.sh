@@ -9,6 +9,8 @@ packages=(
     libjpeg62-turbo-dev libjpeg-turbo-progs
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev
+    # pictavo-show asks the X server for the primary monitor's size before Qt connects.
+    libx11-dev libxrandr-dev
     # Music: Qt Multimedia on its GStreamer back end; MIDI through the fluidsynth element
     # of plugins-bad and the soundfont behind /usr/share/sounds/sf2/default-GM.sf2.
     qt6-multimedia-dev

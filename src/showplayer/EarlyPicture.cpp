@@ -10,7 +10,7 @@ EarlyPicture::EarlyPicture(Opener open, size_t index, const player::PictureTarge
               std::unique_ptr<codecs::Picture> picture = open(m_index);
               player::PreparedPicture prepared = player::PreparePicture(*picture, m_target);
               std::lock_guard lock(m_mutex);
-              m_picture = std::move(prepared);
+              if (!m_dropped) m_picture = std::move(prepared);
           } catch (const std::exception&) {
               // The player reads it again and reports what is wrong in its own way.
           }
@@ -27,7 +27,13 @@ void EarlyPicture::Join() {
 
 std::optional<player::PreparedPicture> EarlyPicture::Take(size_t index,
                                                           const player::PictureTarget& target) {
-    if (index != m_index || !(target == m_target)) return std::nullopt;
+    if (index != m_index) return std::nullopt;
+    if (!(target == m_target)) {
+        std::lock_guard lock(m_mutex);
+        m_dropped = true;
+        m_picture.reset();
+        return std::nullopt;
+    }
     Join();
     std::lock_guard lock(m_mutex);
     std::optional<player::PreparedPicture> picture = std::move(m_picture);

@@ -1,7 +1,6 @@
 // pictavo-show: plays the show packed onto the end of its own file, as an application or,
 // with "/s", as a screen saver.
 #include <QApplication>
-#include <QScreen>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -14,11 +13,11 @@
 #include "pack/TemporaryFolder.h"
 #include "platform/Dialogs.h"
 #include "player/qt/PlayerWindow.h"
+#include "showplayer/DisplaySize.h"
 #include "showplayer/EarlyPicture.h"
 #include "showplayer/PackedShowInput.h"
 #include "showplayer/QuitOnSignals.h"
 #include "showplayer/ScreenSaverInput.h"
-#include "transitions/qt/DevicePixels.h"
 #include "transitions/qt/DisplayProbe.h"
 
 namespace {
@@ -29,18 +28,18 @@ int Fail(platform::Dialogs& dialogs, const std::string& message) {
     return 1;
 }
 
-// Starts decoding the first picture while the window is built. Without a caption bar the
-// show area is the whole screen, so its size is known before the window exists.
+// Starts decoding the first picture before the program has even connected to the display,
+// which takes a good part of its start. Without a caption bar the show area is the whole
+// primary screen, whose size the X server gives; the player checks it and prepares the
+// picture itself if it was wrong.
 void StartFirstPicture(const pack::PackedShow& show,
                        std::optional<showplayer::EarlyPicture>& early) {
     const project::ShowParts& parts = show.Parts();
     if (show.PictureCount() == 0 || parts.Slots[settings::kCaptionSlot] != settings::kNo) return;
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const std::optional<showplayer::DisplaySize> screen = showplayer::DisplaySizeBeforeToolkit();
     if (!screen) return;
-    const core::Rect rect =
-        transitions::DeviceRect({QPoint(), screen->geometry().size()}, screen->devicePixelRatio());
     const player::PictureTarget target{
-        rect.Width(), rect.Height(), rect.Width(), rect.Height(),
+        screen->Width, screen->Height, screen->Width, screen->Height,
         player::PictureSizePercent(parts.Slots[settings::kSizeSlot])};
     early.emplace([&show](size_t index) { return show.DecodePicture(index); }, 0, target);
 }
@@ -54,24 +53,36 @@ int main(int argc, char* argv[]) {
     if (mode == pack::ShowPlayerMode::Preview) return 0;
 
     core::KeepLargeAllocations();
+    const bool plays = mode != pack::ShowPlayerMode::Configure;
+    // The show is read before the display is connected, so its first picture decodes
+    // meanwhile; a damaged file is reported once there is a window system to report in.
+    std::optional<pack::PackedShow> show;
+    std::optional<showplayer::EarlyPicture> early;
+    std::string damaged;
+    if (plays) {
+        try {
+            show = pack::PackedShow::Open("/proc/self/exe");
+            StartFirstPicture(*show, early);
+        } catch (const core::Error& e) {
+            damaged = e.what();
+        }
+    }
+
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "gstreamer");
     QApplication application(argc, argv);
     transitions::ProbeDisplayPixelFormat();
     QApplication::setApplicationName("pictavo-show");
     platform::QtDialogs dialogs;
 
-    if (mode == pack::ShowPlayerMode::Configure) {
+    if (!plays) {
         dialogs.Inform(nullptr, "This screen saver has no options.");
         return 0;
     }
+    if (!damaged.empty()) return Fail(dialogs, damaged);
 
-    std::optional<pack::PackedShow> show;
     std::optional<pack::TemporaryFolder> musicFolder;
-    std::optional<showplayer::EarlyPicture> early;
     player::ShowInput input;
     try {
-        show = pack::PackedShow::Open("/proc/self/exe");
-        StartFirstPicture(*show, early);
         musicFolder.emplace();
         input = showplayer::MakeShowInput(*show, *musicFolder);
     } catch (const core::Error& e) {

@@ -21,7 +21,6 @@ TEST(EarlyPictureTest, IsTakenOnceForItsOwnIndexAndTarget) {
     const PictureTarget target{200, 100, 200, 100, 50};
     showplayer::EarlyPicture early(RedPicture, 0, target);
     EXPECT_FALSE(early.Take(1, target));
-    EXPECT_FALSE(early.Take(0, {200, 100, 200, 80, 50}));  // a caption bar took the bottom
     std::optional<player::PreparedPicture> picture = early.Take(0, target);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->Pixels.Width(), picture->Visible.Width());
@@ -34,6 +33,12 @@ TEST(EarlyPictureTest, IsTakenOnceForItsOwnIndexAndTarget) {
         },
         0, target);
     EXPECT_FALSE(damaged.Take(0, target));
+
+    // Made for a wrong guess of the screen: the player's own target never matches it, so it
+    // is dropped at the first ask rather than held for the whole show.
+    showplayer::EarlyPicture wrongScreen(RedPicture, 0, {1920, 1200, 1920, 1200, 50});
+    EXPECT_FALSE(wrongScreen.Take(0, target));
+    EXPECT_FALSE(wrongScreen.Take(0, {1920, 1200, 1920, 1200, 50}));
 }
 
 }  // namespace
