@@ -151,16 +151,13 @@ struct RandomClockScope {
 
 }  // namespace
 
-uint32_t ExportSeed(const ExportOptions& options) {
-    if (options.Seed) return *options.Seed;
-    return uint32_t(Clock::now().time_since_epoch().count());
-}
-
 ExportPlan PlanExport(const ShowToExport& show, const ExportOptions& options,
                       const ExportObserver& observer) {
     ExportPlan plan;
+    plan.Seed = options.Seed ? *options.Seed : uint32_t(Clock::now().time_since_epoch().count());
     std::vector<int> readable;
     for (size_t i = 0; i < show.Pictures.size(); ++i) {
+        if (observer.Cancel && observer.Cancel->load()) throw ExportCancelled();
         try {
             codecs::LoadPicture(show.Pictures[i]);
             readable.push_back(int(i));
@@ -175,7 +172,7 @@ ExportPlan PlanExport(const ShowToExport& show, const ExportOptions& options,
     transitions::TransitionList list;
     LoadEffects(list);
     core::Random choice;
-    choice.SetSeed(ExportSeed(options));
+    choice.SetSeed(plan.Seed);
     plan.Timeline = PlanTimeline(
         show.Pictures, readable, show.Settings, show.EffectSet,
         [&](int effect) { return PlannedMs(list.Transitions(effect)); }, options.Fps,
@@ -188,7 +185,7 @@ RenderTimes RenderShow(const ShowToExport& show, const ExportOptions& options,
                        CaptionPainter painter) {
     RenderTimes times;
     const Timeline& timeline = plan.Timeline;
-    const uint32_t seed = ExportSeed(options);
+    const uint32_t seed = plan.Seed;
 
     std::unique_ptr<FrameComposer> composer;
     try {
@@ -229,6 +226,8 @@ RenderTimes RenderShow(const ShowToExport& show, const ExportOptions& options,
         if (observer.Progress) observer.Progress(sent, timeline.TotalFrames);
     };
 
+    // The caption bar of the picture on screen.
+    raster::Bitmap bar = composer->CaptionBar("");
     Prefetcher prefetcher(*composer);
     auto startCompose = [&](size_t step) {
         prefetcher.Request(show.Pictures.at(size_t(timeline.Steps[step].Picture)));
@@ -242,17 +241,20 @@ RenderTimes RenderShow(const ShowToExport& show, const ExportOptions& options,
         if (s + 1 < timeline.Steps.size()) startCompose(s + 1);
         const auto renderStart = Clock::now();
         double renderSending = times.Sending;
-        if (!composed.Error.empty()) {
-            // Its header read, yet the picture is damaged: the old look stays for its time.
+        const bool damaged = !composed.Error.empty();
+        if (damaged) {
+            // Its header read, yet the picture is damaged: the picture before stays, caption
+            // and all, for the damaged one's time, with no transition to itself.
             observer.Warn("Skipped picture " + show.Pictures.at(size_t(step.Picture)) + ": " +
                           composed.Error);
             composed.Area = control.Look;
+        } else {
+            bar = composer->CaptionBar(step.Caption);
         }
-        const raster::Bitmap bar = composer->CaptionBar(step.Caption);
 
         int64_t shown = 0;
         transitions::TransitionEffect* effect =
-            step.Effect >= 0 ? list.Transitions(step.Effect) : nullptr;
+            step.Effect >= 0 && !damaged ? list.Transitions(step.Effect) : nullptr;
         if (effect && step.TransitionFrames > 0) {
             if (effect->Milliseconds <= 0) effect->Milliseconds = kUntimedEffectMs;
             effect->SetTimeSource(clock);

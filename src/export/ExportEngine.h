@@ -72,14 +72,17 @@ struct RenderTimes {
     double Sending = 0;    // inside the sink (encoding, when it encodes inline)
 };
 
-// The plan of an export: the pictures that can be read, and the timeline they make.
+// The plan of an export: the pictures that can be read, the timeline they make, and the
+// seed of every random draw, chosen once so the effects drawn and their runs agree.
 struct ExportPlan {
     video::Timeline Timeline;
     int Skipped = 0;
+    uint32_t Seed = 0;
 };
 
 // Reads every picture's header (a picture that cannot be read is skipped with one warning)
-// and lays out the timeline. Throws core::Error when no picture is left.
+// and lays out the timeline. Throws core::Error when no picture is left, ExportCancelled
+// when the observer's flag is set.
 ExportPlan PlanExport(const ShowToExport& show, const ExportOptions& options,
                       const ExportObserver& observer);
 
@@ -89,8 +92,5 @@ ExportPlan PlanExport(const ShowToExport& show, const ExportOptions& options,
 RenderTimes RenderShow(const ShowToExport& show, const ExportOptions& options,
                        const ExportPlan& plan, FrameSink& sink, const ExportObserver& observer,
                        CaptionPainter painter = {});
-
-// The seed an export uses: the given one, or one from the clock.
-uint32_t ExportSeed(const ExportOptions& options);
 
 }  // namespace video

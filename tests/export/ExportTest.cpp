@@ -19,6 +19,7 @@
 #include "app/ExportRunner.h"
 #include "app/ExportVideoDialog.h"
 #include "codecs/BmpPicture.h"
+#include "codecs/JpegPicture.h"
 #include "core/Error.h"
 #include "export/ExportEngine.h"
 #include "export/VideoEncoder.h"
@@ -143,6 +144,33 @@ TEST_F(TinyShow, AnUnreadablePictureIsSkippedWithOneWarning) {
     EXPECT_NE(warnings[0].find("broken.bmp"), std::string::npos);
     ASSERT_EQ(plan.Timeline.Steps.size(), 3u);
     EXPECT_EQ(plan.Timeline.Steps[1].Caption, "3. blue.bmp");
+}
+
+// A picture whose header reads but whose data is cut short is only found out while rendering:
+// the picture before stays on screen, caption and all, for the damaged one's time.
+TEST_F(TinyShow, APictureDamagedPastItsHeaderLeavesThePictureBeforeOnScreen) {
+    raster::Bitmap noise(64, 48, raster::PixelFormat::Bits24);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            noise.SetPixel(x, y, raster::Rgb((x * 7919 + y * 104729) * 31));
+    std::string jpeg = codecs::EncodeJpeg(noise, 90);
+    jpeg.resize(jpeg.size() * 3 / 4);
+    m_show.Pictures.insert(m_show.Pictures.begin() + 1, m_folder.WriteFile("cut.jpg", jpeg));
+    std::vector<std::string> warnings;
+    video::ExportObserver observer;
+    observer.Warning = [&](const std::string& text) { warnings.push_back(text); };
+    const video::ExportPlan plan = video::PlanExport(m_show, m_options, observer);
+    EXPECT_TRUE(warnings.empty());
+    ASSERT_EQ(plan.Timeline.Steps.size(), 4u);
+
+    ChecksumSink sink;
+    video::RenderShow(m_show, m_options, plan, sink, observer);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("cut.jpg"), std::string::npos);
+    const video::TimelineStep& cut = plan.Timeline.Steps[1];
+    ASSERT_EQ(int64_t(sink.Sums.size()), plan.Timeline.TotalFrames);
+    for (int64_t f = cut.Start; f < cut.End(); ++f)
+        EXPECT_EQ(sink.Sums[size_t(f)], sink.Sums[size_t(cut.Start - 1)]) << "frame " << f;
 }
 
 struct Probe {
