@@ -14,6 +14,9 @@ namespace video {
 namespace {
 
 constexpr GstClockTime kDecodeTimeout = 20 * GST_SECOND;
+// An error in the middle of a file never reaches the sink as its end, so the bus is looked
+// at this often while waiting for samples.
+constexpr GstClockTime kPollInterval = 50 * GST_MSECOND;
 
 std::string TakeError(GstElement* pipeline) {
     GstBus* bus = gst_element_get_bus(pipeline);
@@ -82,7 +85,11 @@ struct MusicTrack::Decoder {
     // The next decoded samples; empty at the file's end or on an error in the middle.
     std::vector<int16_t> Pull() {
         std::vector<int16_t> samples;
-        GstSample* sample = gst_app_sink_try_pull_sample(Sink, kDecodeTimeout);
+        GstSample* sample = nullptr;
+        for (GstClockTime waited = 0; !sample && waited < kDecodeTimeout; waited += kPollInterval) {
+            sample = gst_app_sink_try_pull_sample(Sink, kPollInterval);
+            if (!sample && (gst_app_sink_is_eos(Sink) || Failed())) return samples;
+        }
         if (!sample) return samples;
         GstBuffer* buffer = gst_sample_get_buffer(sample);
         GstMapInfo map;
@@ -93,6 +100,15 @@ struct MusicTrack::Decoder {
         }
         gst_sample_unref(sample);
         return samples;
+    }
+
+    bool Failed() const {
+        GstBus* bus = gst_element_get_bus(Pipeline);
+        GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
+        gst_object_unref(bus);
+        if (!message) return false;
+        gst_message_unref(message);
+        return true;
     }
 };
 
@@ -143,7 +159,8 @@ size_t MusicTrack::ReadDecoded(int16_t* out, size_t frames) {
                 std::min((m_pending.size() - m_pendingAt) / kAudioChannels, frames - given);
             std::memcpy(out + given * kAudioChannels, m_pending.data() + m_pendingAt,
                         n * kAudioChannels * sizeof(int16_t));
-            m_pendingAt += n * kAudioChannels;
+            // A sample short of a whole frame (the format asks for whole frames) is dropped.
+            m_pendingAt = n ? m_pendingAt + n * kAudioChannels : m_pending.size();
             given += n;
             emptyFiles = 0;
             continue;

@@ -22,6 +22,7 @@
 #include "codecs/JpegPicture.h"
 #include "core/Error.h"
 #include "export/ExportEngine.h"
+#include "export/MusicTrack.h"
 #include "export/VideoEncoder.h"
 #include "pack/TemporaryFolder.h"
 #include "platform/Dialogs.h"
@@ -171,6 +172,34 @@ TEST_F(TinyShow, APictureDamagedPastItsHeaderLeavesThePictureBeforeOnScreen) {
     ASSERT_EQ(int64_t(sink.Sums.size()), plan.Timeline.TotalFrames);
     for (int64_t f = cut.Start; f < cut.End(); ++f)
         EXPECT_EQ(sink.Sums[size_t(f)], sink.Sums[size_t(cut.Start - 1)]) << "frame " << f;
+}
+
+// "RepeatMusic" plays the list again to fill the video; "NoRepeat" plays it once, then
+// silence. Loudness is looked at in the first file's time and after it has ended.
+TEST_F(TinyShow, MusicRepeatsToFillTheVideoOrPlaysOnceThenSilence) {
+    const core::StringList music = {m_folder.WriteFile("tone.wav", ToneWav(22050, 0.5))};
+    const video::ExportObserver observer;
+    for (bool repeat : {true, false}) {
+        SCOPED_TRACE(repeat ? "RepeatMusic" : "NoRepeat");
+        const int64_t total = 3 * video::kAudioRate;
+        video::MusicTrack track(music, repeat, total, observer);
+        ASSERT_TRUE(track.Playable());
+        std::vector<int16_t> samples(size_t(total) * video::kAudioChannels);
+        ASSERT_EQ(track.Read(samples.data(), size_t(total)), size_t(total));
+        auto loudest = [&](double from, double to) {
+            int peak = 0;
+            for (auto i = size_t(from * video::kAudioRate * video::kAudioChannels);
+                 i < size_t(to * video::kAudioRate * video::kAudioChannels); ++i)
+                peak = std::max(peak, std::abs(int(samples[i])));
+            return peak;
+        };
+        EXPECT_GT(loudest(0.1, 0.4), 4000);
+        if (repeat) {
+            EXPECT_GT(loudest(0.6, 0.9), 4000);
+        } else {
+            EXPECT_EQ(loudest(0.6, 3.0), 0);
+        }
+    }
 }
 
 struct Probe {
