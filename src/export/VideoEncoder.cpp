@@ -2,13 +2,15 @@
 
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <random>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -35,18 +37,26 @@ struct ElementNeed {
     const char* Package;
 };
 
-GstElement* MakeElement(const ElementNeed& need) {
+// Each element goes into the pipeline as soon as it is made, so the pipeline frees the ones
+// made before a missing one.
+GstElement* AddElement(GstElement* pipeline, GstElement* element) {
+    gst_bin_add(GST_BIN(pipeline), element);
+    return element;
+}
+
+GstElement* MakeElement(GstElement* pipeline, const ElementNeed& need) {
     GstElement* element = gst_element_factory_make(need.Factory, nullptr);
     if (!element)
         throw core::Error(std::string("The video export needs the GStreamer element \"") +
                           need.Factory + "\", which is not installed (Debian package " +
                           need.Package + ").");
-    return element;
+    return AddElement(pipeline, element);
 }
 
-GstElement* MakeAacEncoder() {
-    if (GstElement* e = gst_element_factory_make("avenc_aac", nullptr)) return e;
-    if (GstElement* e = gst_element_factory_make("voaacenc", nullptr)) return e;
+GstElement* MakeAacEncoder(GstElement* pipeline) {
+    for (const char* factory : {"avenc_aac", "voaacenc"})
+        if (GstElement* e = gst_element_factory_make(factory, nullptr))
+            return AddElement(pipeline, e);
     throw core::Error(
         "The video export needs an AAC encoder: the GStreamer element \"avenc_aac\" (Debian "
         "package gstreamer1.0-libav) or \"voaacenc\" (gstreamer1.0-plugins-bad), and neither "
@@ -238,16 +248,14 @@ VideoEncoder::VideoEncoder(const std::string& path, const Settings& settings,
     s.Cancel = observer.Cancel;
     s.Blocks = std::make_unique<FrameBlocks>(size_t(settings.Width) * size_t(settings.Height) * 4);
 
-    GstElement* videoSource = MakeElement({"appsrc", "gstreamer1.0-plugins-base"});
-    GstElement* convert = MakeElement({"videoconvert", "gstreamer1.0-plugins-base"});
-    GstElement* rawCaps = MakeElement({"capsfilter", "gstreamer1.0-plugins-base"});
-    GstElement* encoder = MakeElement({"x264enc", "gstreamer1.0-plugins-ugly"});
-    GstElement* h264Caps = MakeElement({"capsfilter", "gstreamer1.0-plugins-base"});
-    GstElement* mux = MakeElement({"mp4mux", "gstreamer1.0-plugins-good"});
-    GstElement* sink = MakeElement({"filesink", "gstreamer1.0-plugins-base"});
     s.Pipeline = gst_pipeline_new("export");
-    gst_bin_add_many(GST_BIN(s.Pipeline), videoSource, convert, rawCaps, encoder, h264Caps, mux,
-                     sink, nullptr);
+    GstElement* videoSource = MakeElement(s.Pipeline, {"appsrc", "gstreamer1.0-plugins-base"});
+    GstElement* convert = MakeElement(s.Pipeline, {"videoconvert", "gstreamer1.0-plugins-base"});
+    GstElement* rawCaps = MakeElement(s.Pipeline, {"capsfilter", "gstreamer1.0-plugins-base"});
+    GstElement* encoder = MakeElement(s.Pipeline, {"x264enc", "gstreamer1.0-plugins-ugly"});
+    GstElement* h264Caps = MakeElement(s.Pipeline, {"capsfilter", "gstreamer1.0-plugins-base"});
+    GstElement* mux = MakeElement(s.Pipeline, {"mp4mux", "gstreamer1.0-plugins-good"});
+    GstElement* sink = MakeElement(s.Pipeline, {"filesink", "gstreamer1.0-plugins-base"});
 
     GstCaps* caps =
         gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT,
@@ -293,10 +301,10 @@ VideoEncoder::VideoEncoder(const std::string& path, const Settings& settings,
         }
     }
     if (s.Music) {
-        GstElement* audioSource = MakeElement({"appsrc", "gstreamer1.0-plugins-base"});
-        GstElement* audioConvert = MakeElement({"audioconvert", "gstreamer1.0-plugins-base"});
-        GstElement* aac = MakeAacEncoder();
-        gst_bin_add_many(GST_BIN(s.Pipeline), audioSource, audioConvert, aac, nullptr);
+        GstElement* audioSource = MakeElement(s.Pipeline, {"appsrc", "gstreamer1.0-plugins-base"});
+        GstElement* audioConvert =
+            MakeElement(s.Pipeline, {"audioconvert", "gstreamer1.0-plugins-base"});
+        GstElement* aac = MakeAacEncoder(s.Pipeline);
         GstCaps* audioCaps =
             gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT,
                                 kAudioRate, "channels", G_TYPE_INT, kAudioChannels, "layout",
@@ -370,6 +378,11 @@ void VideoEncoder::Finish() {
             if (eos) break;
         }
         if (s.Failed) break;
+        // Writing the index at the end of a long video takes a while; Cancel still stops it.
+        if (s.Cancel && s.Cancel->load()) {
+            gst_object_unref(bus);
+            throw ExportCancelled();
+        }
     }
     gst_object_unref(bus);
     gst_element_set_state(s.Pipeline, GST_STATE_NULL);
@@ -378,17 +391,20 @@ void VideoEncoder::Finish() {
 
 namespace {
 
-// A file name in the target folder nobody else uses.
-fs::path TemporaryBeside(const fs::path& target) {
-    std::random_device device;
+// A new empty file in the target folder, made under a name nobody else uses (made, not
+// just looked for, so no other program can take the name in between), with the
+// permissions an ordinary new file gets. A folder that cannot take the file fails here,
+// before any work.
+fs::path TemporaryBeside(const fs::path& target, const std::string& shownName) {
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path candidate = folder / ("." + target.filename().string() + ".part-" +
-                                       std::to_string(device() % 1000000));
-        std::error_code ec;
-        if (!fs::exists(candidate, ec)) return candidate;
-    }
-    throw core::Error("Cannot write to " + folder.string() + ": no free temporary file name.");
+    std::string name = (folder / ("." + target.filename().string() + ".part-XXXXXX")).string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) throw core::Error("Cannot write " + shownName + ": " + std::strerror(errno));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    ::close(fd);
+    return name;
 }
 
 // Removes the partial files unless the export completed.
@@ -414,13 +430,7 @@ ExportSummary ExportVideo(const ShowToExport& show, const ExportOptions& options
     std::error_code ec;
     if (fs::is_directory(target, ec))
         throw core::Error("Cannot write " + outPath + ": it is a folder.");
-    PartialFiles partial{TemporaryBeside(target)};
-    {
-        // A target folder that cannot take the file fails here, before any work.
-        std::FILE* probe = std::fopen(partial.Temporary.c_str(), "wb");
-        if (!probe) throw core::Error("Cannot write " + outPath + ": " + std::strerror(errno));
-        std::fclose(probe);
-    }
+    PartialFiles partial{TemporaryBeside(target, outPath)};
 
     ExportPlan plan = PlanExport(show, options, observer);
     VideoEncoder::Settings settings;
