@@ -94,10 +94,14 @@ bool ThumbnailCache::IsInside(const QString& path) const {
         .startsWith(m_cacheHome + "/thumbnails/");
 }
 
-QImage ThumbnailCache::ReadEntry(const QString& entry, const QString& path, qint64 modified) const {
+QImage ThumbnailCache::ReadEntry(const QString& entry, const QString& path, qint64 modified,
+                                 int maxSide) const {
     // QImageReader::text() splits keys at ":", so "Thumb::URI" is read from the image. An
-    // entry is a few kilobytes; decoding a stale one costs less than a millisecond.
+    // entry is a few kilobytes; decoding a stale one costs less than a millisecond. Another
+    // program's file larger than an entry of its size is not decoded at all.
     QImageReader reader(entry, "png");
+    const QSize declared = reader.size();
+    if (!declared.isValid() || std::max(declared.width(), declared.height()) > maxSide) return {};
     QImage image = reader.read();
     if (image.isNull() || image.text(kModifiedKey) != QString::number(modified) ||
         image.text(kUriKey) != QString::fromLatin1(FileUri(path)))
@@ -106,14 +110,12 @@ QImage ThumbnailCache::ReadEntry(const QString& entry, const QString& path, qint
 }
 
 QImage ThumbnailCache::Read(const QString& path, qint64 modified, ThumbnailSize size) const {
-    QImage image = ReadEntry(EntryPath(path, size), path, modified);
     // Another program's thumbnail larger than the size asks is not one of this size.
-    if (image.isNull() || std::max(image.width(), image.height()) > SideOf(size)) return {};
-    return image;
+    return ReadEntry(EntryPath(path, size), path, modified, SideOf(size));
 }
 
 bool ThumbnailCache::KnownFailure(const QString& path, qint64 modified) const {
-    return !ReadEntry(FailurePath(path), path, modified).isNull();
+    return !ReadEntry(FailurePath(path), path, modified, 1).isNull();
 }
 
 bool ThumbnailCache::Store(const QString& entry, const QString& path, qint64 modified,

@@ -51,7 +51,8 @@ public:
 private:
     bool Store(const QString& entry, const QString& path, qint64 modified, qint64 fileBytes,
                QImage image) const;
-    QImage ReadEntry(const QString& entry, const QString& path, qint64 modified) const;
+    // The entry if it is for this file as it is now, and no side is longer than `maxSide`.
+    QImage ReadEntry(const QString& entry, const QString& path, qint64 modified, int maxSide) const;
 
     QString m_cacheHome;
 };
