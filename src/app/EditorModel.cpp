@@ -237,8 +237,13 @@ bool EditorModel::RecordRecentFolder() {
     // The drives list is not a folder to return to.
     if (folder.empty() || m_currentFolder.compare(kDrivesFolder, Qt::CaseInsensitive) == 0)
         return false;
-    if (std::find(m_recentFolders.begin(), m_recentFolders.end(), folder) != m_recentFolders.end())
-        return false;
+    // A folder gone to again becomes the most recent, so the menu's last five are the
+    // folders last used; the "Clear" line stays first.
+    const auto known = std::find(m_recentFolders.begin(), m_recentFolders.end(), folder);
+    if (known != m_recentFolders.end()) {
+        if (known + 1 == m_recentFolders.end()) return false;
+        m_recentFolders.erase(known);
+    }
     m_recentFolders.push_back(folder);
     m_files.Save(kRecentFoldersFile, m_recentFolders);
     return true;

@@ -185,16 +185,18 @@ TEST_F(EditorWindowTest, FoldersGoneToAreRecentAtOnceAndWrittenAtEveryExit) {
     editor->Pane()->GoTo(Work() + "trip");  // typed in the path bar
     editor->Pane()->GoUp();
     editor->Pane()->GoUp();           // the root folder of the test: recorded too
-    editor->SetPaneFolder(Pics());    // already recorded: stays where it is
+    editor->SetPaneFolder(Pics());    // gone to again: the most recent now
     editor->SetPaneFolder("Drives");  // not a folder to return to
     editor->SetPaneFolder(Work());
-    const QStringList visited = {Pics(), Work() + "trip/", Work(), Root()};
+    const QStringList visited = {Work() + "trip/", Root(), Pics(), Work()};
     EXPECT_EQ(editor->Model().RecentFolders().size(), 4u);
     EXPECT_EQ(Read(Program() + "dires.lst").size(), 4u);
     // The menu lists them at once, and its entries work.
     EXPECT_EQ(MenuCaptions(editor->RecentFoldersMenu()), visited);
-    editor->RecentFoldersMenu()->actions().at(1)->trigger();
+    editor->RecentFoldersMenu()->actions().at(0)->trigger();
     EXPECT_EQ(editor->PaneFolder(), Work() + "trip/");
+    EXPECT_EQ(MenuCaptions(editor->RecentFoldersMenu()),
+              QStringList({Root(), Pics(), Work(), Work() + "trip/"}));
 
     // Closing an empty project asks nothing, and still keeps the folders.
     QFile::remove(Program() + "dires.lst");
@@ -209,7 +211,8 @@ TEST_F(EditorWindowTest, FoldersGoneToAreRecentAtOnceAndWrittenAtEveryExit) {
     // The next start offers the last five and opens where the user left.
     auto next = Start();
     EXPECT_EQ(next->PaneFolder(), Work() + "trip/");
-    EXPECT_EQ(MenuCaptions(next->RecentFoldersMenu()), visited);
+    EXPECT_EQ(MenuCaptions(next->RecentFoldersMenu()),
+              QStringList({Root(), Pics(), Work(), Work() + "trip/"}));
 }
 
 TEST_F(EditorWindowTest, PreviewSettingIsExactlyPre) {
