@@ -7,11 +7,18 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+// The files live in a static library's resources, registered by hand outside any namespace.
+static void RegisterDesktopFiles() {
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(DesktopFiles);
+        return true;
+    }();
+    (void)registered;
+}
+
 namespace platform {
 
 namespace {
-
-constexpr char kMimeType[] = "application/x-pictavo-project";
 
 bool WriteText(const QString& path, const QByteArray& text) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
@@ -36,6 +43,17 @@ QByteArray QuotedExec(const QString& executable) {
     return quoted;
 }
 
+QByteArray ReadResource(const QString& name) {
+    RegisterDesktopFiles();
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A desktop entry's plain string value: a backslash starts an escape, so it is doubled.
+QByteArray EscapedValue(const QString& text) {
+    return text.toUtf8().replace("\\", "\\\\");
+}
+
 // An installed copy's entry names its program in TryExec. While that program exists, it
 // keeps the file type: a copy run from a build folder must not take the entry over.
 bool BelongsToAnotherInstalledCopy(const QString& entryPath, const QString& executable) {
@@ -44,7 +62,7 @@ bool BelongsToAnotherInstalledCopy(const QString& entryPath, const QString& exec
     constexpr qint64 kMaxEntryBytes = 64 * 1024;
     for (const QByteArray& line : entry.read(kMaxEntryBytes).split('\n')) {
         if (!line.startsWith("TryExec=")) continue;
-        const QFileInfo program(QString::fromUtf8(line.mid(8).trimmed()));
+        const QFileInfo program(QString::fromUtf8(line.mid(8).trimmed().replace("\\\\", "\\")));
         return program.isFile() && program.isExecutable() &&
                program.canonicalFilePath() != QFileInfo(executable).canonicalFilePath();
     }
@@ -69,31 +87,12 @@ QString UserDataHome() {
 bool RegisterProjectFileType(const QString& executable, const QString& dataHome) {
     const QString mimeFolder = dataHome + "/mime";
     const QString applications = dataHome + "/applications";
-    const QByteArray mime = QByteArray(
-                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                "<mime-info xmlns=\"http://www.freedesktop.org/standards/"
-                                "shared-mime-info\">\n"
-                                "  <mime-type type=\"") +
-                            kMimeType +
-                            "\">\n"
-                            "    <comment>Pictavo Pro project</comment>\n"
-                            "    <glob pattern=\"*.orv\"/>\n"
-                            "  </mime-type>\n"
-                            "</mime-info>\n";
-    const QByteArray desktop = QByteArray(
-                                   "[Desktop Entry]\n"
-                                   "Type=Application\n"
-                                   "Name=Pictavo Pro\n"
-                                   "Comment=Slide-show maker\n"
-                                   "Exec=") +
-                               QuotedExec(executable) +
-                               " %f\n"
-                               "MimeType=" +
-                               kMimeType +
-                               ";\n"
-                               "Icon=pictavo\n"
-                               "Terminal=false\n"
-                               "Categories=Graphics;\n";
+    // The same entry and package the install writes, naming this program.
+    const QByteArray mime = ReadResource(":/desktop/pictavo-orv.xml");
+    QByteArray desktop = ReadResource(":/desktop/pictavo.desktop.in");
+    // TryExec first: its line ends in the other's text.
+    desktop.replace("TryExec=@PICTAVO_EXEC@", "TryExec=" + EscapedValue(executable));
+    desktop.replace("Exec=@PICTAVO_EXEC@", "Exec=" + QuotedExec(executable));
     if (BelongsToAnotherInstalledCopy(applications + "/pictavo.desktop", executable)) return true;
     bool ok = WriteText(mimeFolder + "/packages/pictavo-orv.xml", mime);
     ok = WriteText(applications + "/pictavo.desktop", desktop) && ok;

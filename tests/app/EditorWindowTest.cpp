@@ -270,7 +270,13 @@ TEST_F(EditorWindowTest, FirstStartRegistersTheProjectFileTypeOnce) {
     EXPECT_TRUE(QFileInfo::exists(Program() + "ORVFIRST"));
     QFile file(desktop);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains(("Exec=\"" + Program() + "pictavo\" %f").toUtf8()));
+    // The install's own entry, naming this program.
+    const QByteArray entry = file.readAll();
+    EXPECT_TRUE(entry.contains(("\nExec=\"" + Program() + "pictavo\" %f\n").toUtf8()))
+        << entry.data();
+    EXPECT_TRUE(entry.contains(("\nTryExec=" + Program() + "pictavo\n").toUtf8()));
+    EXPECT_TRUE(entry.contains("\nMimeType=application/x-pictavo-project;\n"));
+    EXPECT_TRUE(entry.contains("\nCategories=Graphics;"));
 
     QFile::remove(desktop);
     Start();
