@@ -2,7 +2,7 @@
 # Renders the icon sources (src/app/icons/svg/*.svg and the program's src/app/icons/pictavo.svg)
 # into the PNG sizes the program and the install use, and writes the resource list. Run it
 # after changing an icon; the PNGs are committed, so builds need no SVG renderer.
-# Needs ImageMagick (`apt-get install -y imagemagick`).
+# Needs ImageMagick with an SVG reader (`apt-get install -y imagemagick librsvg2-bin`).
 set -euo pipefail
 cd "$(dirname "$0")/../src/app/icons"
 

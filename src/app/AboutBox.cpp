@@ -45,7 +45,11 @@ QString AboutBox::Text() {
                "<ul>"
                "<li>Qt %3 (LGPL 3): windows, dialogs and the music player</li>"
                "<li>libjpeg-turbo %4 (IJG and BSD licences): JPEG pictures</li>"
-               "<li>GStreamer (LGPL 2.1), through Qt Multimedia: music</li>"
+               "<li>GStreamer (LGPL 2.1): music, through Qt Multimedia, and the video "
+               "export</li>"
+               "<li>x264 (GPL 2), through GStreamer: the video export's H.264 pictures</li>"
+               "<li>FFmpeg's AAC encoder (LGPL 2.1), through GStreamer: the video export's "
+               "sound</li>"
                "</ul>")
         .arg(version, kLicence, qVersion(), JpegVersion());
 }

@@ -25,7 +25,10 @@ void EditorWindow::ApplyCommandIcons() {
         {m_saveAsAct, "document-save-as", "save-as"},
         {m_exeAct, "package-x-generic", "pack"},
         {m_saverAct, "video-display", "screensaver"},
+        {m_exportVideoAct, "video-x-generic", "export"},
         {m_exitAct, "application-exit", "exit"},
+        {m_undoAct, "edit-undo", "undo"},
+        {m_redoAct, "edit-redo", "redo"},
         {m_addAct, "list-add", "add"},
         {m_addAllAct, "edit-select-all", "add-all"},
         {m_removeAct, "list-remove", "remove"},
@@ -46,6 +49,7 @@ void EditorWindow::ApplyWindowIcons() {
     setWindowIcon(ProgramIcon());
     m_recentMenu->setIcon(CommandIcon("document-open-recent", "recent"));
     m_previewToggle->setIcon(CommandIcon("view-preview", "preview"));
+    m_thumbnailToggle->setIcon(CommandIcon("view-grid", "thumbnails"));
 
     // The toolbars were made for captions alone; icons go beside them.
     for (QToolBar* bar : findChildren<QToolBar*>()) {

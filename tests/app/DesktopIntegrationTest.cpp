@@ -86,6 +86,17 @@ TEST_F(HelpCommandsTest, EntriesOpenTheManualsMatchingPageBesideTheProgram) {
     EXPECT_TRUE(m_dialogs.Shown().isEmpty());
 }
 
+TEST_F(HelpCommandsTest, EveryMenuCommandHasAnIcon) {
+    auto editor = Start();
+    for (const QMenu* menu : editor->menuBar()->findChildren<QMenu*>()) {
+        if (menu == editor->RecentFoldersMenu()) continue;  // folders, not commands
+        for (const QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+        }
+    }
+}
+
 TEST_F(HelpCommandsTest, AManualThatCannotBeShownSaysSoInAMessageBox) {
     // No manual anywhere: nothing is opened, the box says where it belongs.
     {
@@ -177,7 +188,8 @@ TEST(AboutBox, NamesTheVersionLicenceAndLibraries) {
     const QString text = app::AboutBox::Text();
     for (const QString& part :
          {QString("Pictavo Pro ") + core::kVersion.data(), QString("Qt ") + qVersion(),
-          QString("libjpeg-turbo"), QString("GStreamer"), QString("All rights reserved")})
+          QString("libjpeg-turbo"), QString("GStreamer"), QString("x264"),
+          QString("All rights reserved")})
         EXPECT_TRUE(text.contains(part)) << part.toStdString();
 }
 
