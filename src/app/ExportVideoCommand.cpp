@@ -55,7 +55,8 @@ void ExportVideoCommand::Run(video::ShowToExport show, const QString& suggested)
         m_dialogs.Inform(m_window, QStringLiteral("Add pictures to the show before exporting it."));
         return;
     }
-    std::optional<ExportVideoDialog::Choice> choice = m_dialog->Ask(suggested);
+    std::optional<ExportVideoDialog::Choice> choice =
+        m_dialog->Ask(suggested, show.Settings.ManualAdvance());
     if (!choice) return;
     m_target = choice->Target;
     m_warnings.clear();

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include "platform/Dialogs.h"
 
@@ -50,6 +51,14 @@ ExportVideoDialog::ExportVideoDialog(platform::Dialogs& dialogs, QSize screen, Q
     m_quality->setCurrentIndex(1);
     form->addRow(QStringLiteral("Quality:"), m_quality);
 
+    // A show stepped by hand has no seconds of its own; the video needs some.
+    m_seconds = new QSpinBox(this);
+    m_seconds->setRange(1, 3600);
+    m_seconds->setValue(video::kDefaultManualSeconds);
+    m_seconds->setSuffix(QStringLiteral(" s"));
+    form->addRow(QStringLiteral("Seconds per picture:"), m_seconds);
+    SetManualShow(false);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Export"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
@@ -78,11 +87,21 @@ ExportVideoDialog::Choice ExportVideoDialog::Current() const {
     choice.Options.Height = size.height();
     choice.Options.Fps = m_rate->currentData().toInt();
     choice.Options.Quality = video::Quality(m_quality->currentData().toInt());
+    choice.Options.ManualSeconds = m_seconds->value();
     return choice;
 }
 
-std::optional<ExportVideoDialog::Choice> ExportVideoDialog::Ask(const QString& suggested) {
+void ExportVideoDialog::SetManualShow(bool manualShow) {
+    m_seconds->setEnabled(manualShow);
+    m_seconds->setToolTip(manualShow
+                              ? QStringLiteral("How long each picture stays in the video")
+                              : QStringLiteral("The show's own seconds per picture are used"));
+}
+
+std::optional<ExportVideoDialog::Choice> ExportVideoDialog::Ask(const QString& suggested,
+                                                                bool manualShow) {
     if (!m_fileChosen || m_file->text().isEmpty()) m_file->setText(suggested);
+    SetManualShow(manualShow);
     if (exec() != QDialog::Accepted) return std::nullopt;
     m_fileChosen = true;
     return Current();

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QSpinBox;
 
 namespace platform {
 class Dialogs;
@@ -16,7 +17,8 @@ class Dialogs;
 namespace app {
 
 // Asks where and how to export the show: the file name (".mp4"), the frame size, the frame
-// rate and the quality. Keeps its choices between uses.
+// rate, the quality and, for a show stepped by hand, how long each picture stays. Keeps its
+// choices between uses.
 class ExportVideoDialog : public QDialog {
     Q_OBJECT
 
@@ -29,13 +31,16 @@ public:
     ExportVideoDialog(platform::Dialogs& dialogs, QSize screen, QWidget* parent = nullptr);
 
     // Shows the dialog with `suggested` as the file name unless the user chose one before;
-    // nothing when cancelled.
-    std::optional<Choice> Ask(const QString& suggested);
+    // nothing when cancelled. The seconds per picture can be chosen only for a manual show.
+    std::optional<Choice> Ask(const QString& suggested, bool manualShow);
+    // Enables the seconds per picture for a manual show.
+    void SetManualShow(bool manualShow);
 
     QLineEdit* FileEdit() const { return m_file; }
     QComboBox* SizeBox() const { return m_size; }
     QComboBox* RateBox() const { return m_rate; }
     QComboBox* QualityBox() const { return m_quality; }
+    QSpinBox* SecondsBox() const { return m_seconds; }
     // The options the controls show now, the file name with ".mp4" added when missing.
     Choice Current() const;
 
@@ -47,6 +52,7 @@ private:
     QComboBox* m_size;
     QComboBox* m_rate;
     QComboBox* m_quality;
+    QSpinBox* m_seconds;
     bool m_fileChosen = false;
 };
 

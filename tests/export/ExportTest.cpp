@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -361,6 +362,13 @@ TEST(ExportVideoDialog, NamesTheFileMp4AndReadsTheChosenFormat) {
     dialog.SizeBox()->setCurrentIndex(dialog.SizeBox()->count() - 1);
     EXPECT_EQ(dialog.Current().Options.Width, 1366);
     EXPECT_EQ(dialog.Current().Options.Height, 768);
+    // Seconds per picture only for a show stepped by hand, 5 unless chosen.
+    EXPECT_FALSE(dialog.SecondsBox()->isEnabled());
+    dialog.SetManualShow(true);
+    EXPECT_TRUE(dialog.SecondsBox()->isEnabled());
+    EXPECT_EQ(dialog.Current().Options.ManualSeconds, 5);
+    dialog.SecondsBox()->setValue(8);
+    EXPECT_EQ(dialog.Current().Options.ManualSeconds, 8);
 }
 
 }  // namespace
