@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "export/MusicTrack.h"
+#include "export/Yuv.h"
 
 namespace video {
 
@@ -23,8 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Frames waiting in front of the converter: enough to keep the encoder busy, few enough that
-// memory stays flat however long the show is.
+// Frames waiting in front of the encoder: enough to keep it busy, few enough that memory
+// stays flat however long the show is.
 constexpr guint64 kQueuedVideoFrames = 2;
 constexpr size_t kAudioChunkFrames = 4800;
 // The sound runs ahead of the pictures by the encoder's look-ahead (x264 holds a few seconds
@@ -152,6 +153,7 @@ int QualityFactor(Quality quality) {
 
 struct VideoEncoder::State {
     Settings Config;
+    I420Layout Layout;
     // Declared first so it outlives the pipeline, which may hold its blocks until torn down.
     std::unique_ptr<FrameBlocks> Blocks;
     GstElement* Pipeline = nullptr;
@@ -246,29 +248,25 @@ VideoEncoder::VideoEncoder(const std::string& path, const Settings& settings,
     s.Config = settings;
     s.Path = settings.TargetName.empty() ? path : settings.TargetName;
     s.Cancel = observer.Cancel;
-    s.Blocks = std::make_unique<FrameBlocks>(size_t(settings.Width) * size_t(settings.Height) * 4);
+    // Frames are converted to 4:2:0 here, into blocks less than half the size of the rendered
+    // frames, rather than queued as they are in front of a converter element.
+    s.Layout = LayOutI420(settings.Width, settings.Height);
+    s.Blocks = std::make_unique<FrameBlocks>(s.Layout.Bytes);
 
     s.Pipeline = gst_pipeline_new("export");
     GstElement* videoSource = MakeElement(s.Pipeline, {"appsrc", "gstreamer1.0-plugins-base"});
-    GstElement* convert = MakeElement(s.Pipeline, {"videoconvert", "gstreamer1.0-plugins-base"});
-    GstElement* rawCaps = MakeElement(s.Pipeline, {"capsfilter", "gstreamer1.0-plugins-base"});
     GstElement* encoder = MakeElement(s.Pipeline, {"x264enc", "gstreamer1.0-plugins-ugly"});
     GstElement* h264Caps = MakeElement(s.Pipeline, {"capsfilter", "gstreamer1.0-plugins-base"});
     GstElement* mux = MakeElement(s.Pipeline, {"mp4mux", "gstreamer1.0-plugins-good"});
     GstElement* sink = MakeElement(s.Pipeline, {"filesink", "gstreamer1.0-plugins-base"});
 
-    GstCaps* caps =
-        gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT,
-                            settings.Width, "height", G_TYPE_INT, settings.Height, "framerate",
-                            GST_TYPE_FRACTION, settings.Fps, 1, nullptr);
+    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420",
+                                        "colorimetry", G_TYPE_STRING, "bt709", "width", G_TYPE_INT,
+                                        settings.Width, "height", G_TYPE_INT, settings.Height,
+                                        "framerate", GST_TYPE_FRACTION, settings.Fps, 1, nullptr);
     s.VideoSource = GST_APP_SRC(videoSource);
     g_object_set(videoSource, "caps", caps, "format", GST_FORMAT_TIME, "block", FALSE, "max-bytes",
-                 guint64(settings.Width) * guint64(settings.Height) * 4 * kQueuedVideoFrames,
-                 nullptr);
-    gst_caps_unref(caps);
-    g_object_set(convert, "n-threads", 2u, nullptr);
-    caps = gst_caps_from_string("video/x-raw,format=I420");
-    g_object_set(rawCaps, "caps", caps, nullptr);
+                 guint64(s.Layout.Bytes) * kQueuedVideoFrames, nullptr);
     gst_caps_unref(caps);
     gst_util_set_object_arg(G_OBJECT(encoder), "speed-preset", SpeedPreset(settings.Quality));
     gst_util_set_object_arg(G_OBJECT(encoder), "pass", "qual");
@@ -283,8 +281,7 @@ VideoEncoder::VideoEncoder(const std::string& path, const Settings& settings,
     // The index moves to the front at the end; its scratch file stays beside the target.
     g_object_set(mux, "faststart", TRUE, "faststart-file", (path + ".moov").c_str(), nullptr);
     g_object_set(sink, "location", path.c_str(), nullptr);
-    if (!gst_element_link_many(videoSource, convert, rawCaps, encoder, h264Caps, mux, sink,
-                               nullptr))
+    if (!gst_element_link_many(videoSource, encoder, h264Caps, mux, sink, nullptr))
         throw core::Error(
             "The video export could not connect its H.264 encoder to the MP4 "
             "writer (GStreamer link failed).");
@@ -344,9 +341,7 @@ void VideoEncoder::Frame(const raster::Bitmap& frame, bool repeat) {
         buffer = s.Blocks->NewBuffer();
         GstMapInfo map;
         gst_buffer_map(buffer, &map, GST_MAP_WRITE);
-        const size_t row = size_t(s.Config.Width) * 4;
-        for (int y = 0; y < s.Config.Height; ++y)
-            std::memcpy(map.data + size_t(y) * row, frame.Scanline(y), row);
+        ConvertToI420(frame, s.Layout, map.data);
         gst_buffer_unmap(buffer, &map);
         if (s.LastFrame) gst_buffer_unref(s.LastFrame);
         s.LastFrame = gst_buffer_ref(buffer);

@@ -9,8 +9,8 @@ namespace video {
 
 // Encodes the frames as H.264 (x264, yuv420p) in an MP4 file with its index at the front,
 // with the show's music as AAC stereo 48 kHz when music is on. Built on GStreamer:
-// appsrc -> videoconvert -> x264enc -> mp4mux, and the music decoded by the same plug-ins
-// that play it. Throws core::Error naming the missing element and its package when a
+// frames converted to 4:2:0 here, appsrc -> x264enc -> mp4mux, and the music decoded by the same
+// plug-ins that play it. Throws core::Error naming the missing element and its package when a
 // plug-in is not installed.
 class VideoEncoder : public FrameSink {
 public:
