@@ -57,10 +57,13 @@ for ((k = 0; k < ${#steps[@]}; ++k)); do
     read -r _ picture _ _ _ start _ trans _ still <<<"${steps[k]}"
     next_trans=0
     if ((k + 1 < ${#steps[@]})); then read -r _ _ _ _ _ _ _ next_trans _ _ <<<"${steps[k + 1]}"; fi
-    len=$(awk -v a="$trans" -v b="$still" -v c="$next_trans" -v r=$fps 'BEGIN{printf "%.4f", (a+b+c)/r}')
-    inputs+=(-loop 1 -framerate $fps -t "$len" -i "$work/p$((picture + 1)).jpg")
+    frames=$((trans + still + next_trans))
+    # Decoded and scaled once, then repeated: -loop 1 on the input would decode the photo
+    # again for every frame, which no one making a slide show would do.
+    inputs+=(-i "$work/p$((picture + 1)).jpg")
     n=$((n + 1))
-    filter+="[$n:v]scale=${pw}:${ph},pad=${width}:${height}:${px}:${py}:black,setsar=1,format=yuv420p[s$n];"
+    filter+="[$n:v]scale=${pw}:${ph},pad=${width}:${height}:${px}:${py}:black,setsar=1,format=yuv420p,"
+    filter+="loop=loop=$((frames - 1)):size=1,setpts=N/$fps/TB,fps=$fps[s$n];"
     if ((trans == 0)); then trans=1; fi
     offset=$(awk -v s="$start" -v r=$fps 'BEGIN{printf "%.4f", s/r}')
     duration=$(awk -v t="$trans" -v r=$fps 'BEGIN{printf "%.4f", t/r}')

@@ -58,7 +58,7 @@ void PrintUsage(std::FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    core::KeepLargeAllocations();
+    if (!getenv("NOKEEP")) core::KeepLargeAllocations();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         PrintUsage(stderr);

@@ -12,9 +12,9 @@ TEST(ConvertToI420, GivesTheLimitedRangeBt709Values) {
         raster::Rgb colour;
         int y, u, v;
     };
-    for (const Row& row : {Row{0xFFFFFF, 235, 128, 128}, Row{0x000000, 16, 128, 128},
-                           Row{0xFF0000, 63, 102, 240}, Row{0x00FF00, 173, 42, 26},
-                           Row{0x0000FF, 32, 240, 118}, Row{0x808080, 126, 128, 128}}) {
+    for (const Row& row :
+         {Row{0xFFFFFF, 235, 128, 128}, Row{0x000000, 16, 128, 128}, Row{0xFF0000, 63, 102, 240},
+          Row{0x00FF00, 173, 42, 26}, Row{0x0000FF, 32, 240, 118}, Row{0x808080, 126, 128, 128}}) {
         SCOPED_TRACE(row.colour);
         raster::Bitmap frame(4, 2, raster::PixelFormat::Bits32);
         frame.Fill(row.colour);
