@@ -72,11 +72,9 @@ QImage DecodedThumbnail(const QString& path, int side) {
     if (picture->Kind() == codecs::PictureKind::Jpeg) {
         // The smallest DCT scale that still gives the thumbnail's size.
         auto& jpeg = static_cast<codecs::JpegPicture&>(*picture);
-        for (codecs::JpegScale scale : {codecs::JpegScale::Eighth, codecs::JpegScale::Quarter,
-                                        codecs::JpegScale::Half, codecs::JpegScale::Full}) {
-            jpeg.SetScale(scale);
-            if (std::max(jpeg.Width(), jpeg.Height()) >= side) break;
-        }
+        const QSize fitted =
+            QSize(jpeg.Width(), jpeg.Height()).scaled(side, side, Qt::KeepAspectRatio);
+        jpeg.ScaleToCover(fitted.width(), fitted.height());
     }
     if (qint64(picture->Width()) * picture->Height() > kMaxDecodedPixels) return {};
     return FitInto(ImageOfPicture(*picture), side);

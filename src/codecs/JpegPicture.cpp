@@ -361,6 +361,14 @@ void JpegPicture::DecodeNow() {
     m_decoded = Decode(m_bytes, m_settings, m_orientation);
 }
 
+void JpegPicture::ScaleToCover(int width, int height) {
+    for (JpegScale scale : {JpegScale::Eighth, JpegScale::Quarter, JpegScale::Half}) {
+        SetScale(scale);
+        if (Width() >= width && Height() >= height) return;
+    }
+    SetScale(JpegScale::Full);
+}
+
 void JpegPicture::Draw(raster::Bitmap& target, const core::Rect& rect) {
     DecodeNow();
     raster::StretchDraw(target, rect, m_decoded);

@@ -58,6 +58,9 @@ public:
 
     // Takes effect at the next decode; a decoded bitmap of another scale is dropped.
     void SetScale(JpegScale scale);
+    // The smallest scale whose upright size is at least width x height (the full size when
+    // none is), so a large photo shown smaller decodes at a fraction of its size.
+    void ScaleToCover(int width, int height);
     JpegScale Scale() const { return m_settings.Scale; }
     const JpegSettings& Settings() const { return m_settings; }
     // How the file stores the picture; decoding turns it upright.

@@ -14,21 +14,9 @@ namespace video {
 
 namespace {
 
-constexpr raster::Rgb kShadowColour = 0x303030;
 // The lowered bevel of the caption bar: shadow above and left, highlight below and right.
 constexpr raster::Rgb kBevelShadow = 0xA0A0A0;
 constexpr raster::Rgb kBevelLight = 0xFFFFFF;
-
-void ChooseJpegScale(codecs::Picture& picture, int width, int height) {
-    auto* jpeg = dynamic_cast<codecs::JpegPicture*>(&picture);
-    if (!jpeg) return;
-    for (codecs::JpegScale scale :
-         {codecs::JpegScale::Eighth, codecs::JpegScale::Quarter, codecs::JpegScale::Half}) {
-        jpeg->SetScale(scale);
-        if (jpeg->Width() >= width && jpeg->Height() >= height) return;
-    }
-    jpeg->SetScale(codecs::JpegScale::Full);
-}
 
 }  // namespace
 
@@ -42,7 +30,7 @@ FrameComposer::FrameComposer(const settings::ShowSettings& settings, int width, 
         if (auto colour = settings::StringToColor(settings.Slot(settings::kCaptionSlot)))
             m_barColour = raster::ColorToRgb(*colour);
     }
-    m_areaHeight = std::max(1, m_height - (m_captionOn ? kCaptionBarHeight : 0));
+    m_areaHeight = std::max(1, m_height - (m_captionOn ? player::kCaptionBarHeight : 0));
     m_emptyArea = raster::Bitmap(m_width, m_areaHeight, raster::PixelFormat::Bits32);
 
     player::BackgroundPlacement placement;
@@ -71,17 +59,18 @@ raster::Bitmap FrameComposer::ComposeArea(codecs::Picture& picture) const {
     const player::PictureLayout layout =
         player::LayOutPicture(picture.Width(), picture.Height(), m_width, m_height, m_sizePercent);
     raster::Bitmap area = m_emptyArea;
-    if (m_shadowOn) raster::FillRect(area, layout.Shadow, kShadowColour);
-    ChooseJpegScale(picture, layout.Picture.Width(), layout.Picture.Height());
+    if (m_shadowOn) raster::FillRect(area, layout.Shadow, player::kShadowColour);
+    if (auto* jpeg = dynamic_cast<codecs::JpegPicture*>(&picture))
+        jpeg->ScaleToCover(layout.Picture.Width(), layout.Picture.Height());
     picture.Draw(area, layout.Picture);
     return area;
 }
 
 raster::Bitmap FrameComposer::CaptionBar(const std::string& text) const {
     if (!m_captionOn) return {};
-    raster::Bitmap bar(m_width, kCaptionBarHeight, raster::PixelFormat::Bits32);
+    raster::Bitmap bar(m_width, player::kCaptionBarHeight, raster::PixelFormat::Bits32);
     bar.Fill(m_barColour);
-    const int w = m_width, h = kCaptionBarHeight;
+    const int w = m_width, h = player::kCaptionBarHeight;
     raster::FillRect(bar, {0, 0, w, 1}, kBevelShadow);
     raster::FillRect(bar, {0, 0, 1, h}, kBevelShadow);
     raster::FillRect(bar, {0, h - 1, w, h}, kBevelLight);

@@ -14,9 +14,6 @@ namespace video {
 using CaptionPainter =
     std::function<void(raster::Bitmap& bar, const std::string& text, raster::Rgb ink)>;
 
-// The caption bar's height, as the player docks it under the show area.
-constexpr int kCaptionBarHeight = 26;
-
 // Composes what the player's window shows, at a frame size instead of the screen's: the show
 // area (background, shadow, picture) and, below it, the caption bar. Const after set-up, so
 // the next picture can be composed on another thread while this one is on screen.

@@ -4,8 +4,14 @@
 #include <string_view>
 
 #include "core/Geometry.h"
+#include "raster/Bitmap.h"
 
 namespace player {
+
+// The show's look wherever it is drawn (the player window, a video): the shadow's colour and
+// the height of the caption bar below the show area.
+constexpr raster::Rgb kShadowColour = 0x303030;
+constexpr int kCaptionBarHeight = 26;
 
 // Where the player puts a picture on the screen, and its drop shadow.
 struct PictureLayout {

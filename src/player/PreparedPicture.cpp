@@ -9,17 +9,6 @@
 namespace player {
 namespace {
 
-// The smallest decode of the JPEG that is at least w x h, so a large photo decodes at a
-// fraction of its size when the screen shows it smaller anyway.
-void ChooseJpegScale(codecs::JpegPicture& jpeg, int w, int h) {
-    using codecs::JpegScale;
-    for (JpegScale scale : {JpegScale::Eighth, JpegScale::Quarter, JpegScale::Half}) {
-        jpeg.SetScale(scale);
-        if (jpeg.Width() >= w && jpeg.Height() >= h) return;
-    }
-    jpeg.SetScale(JpegScale::Full);
-}
-
 // Drawn on black and on white: the pixels that differ are transparent.
 void DrawWithOpacity(codecs::Picture& picture, raster::Bitmap& pixels, const core::Rect& placed) {
     const int w = pixels.Width();
@@ -52,7 +41,7 @@ PreparedPicture PreparePicture(codecs::Picture& picture, const PictureTarget& ta
     prepared.Visible = rect.Intersected({0, 0, target.AreaWidth, target.AreaHeight});
     if (prepared.Visible.IsEmpty()) return prepared;
     if (jpeg) {
-        ChooseJpegScale(*jpeg, rect.Width(), rect.Height());
+        jpeg->ScaleToCover(rect.Width(), rect.Height());
         jpeg->DecodeNow();
     }
     const core::Rect& visible = prepared.Visible;

@@ -47,8 +47,6 @@ void SetColour(QWidget& widget, QPalette::ColorRole role, raster::Rgb rgb) {
     widget.setPalette(palette);
 }
 
-constexpr raster::Rgb kShadowColour = 0x303030;
-constexpr int kCaptionHeight = 26;
 constexpr int kMusicPollMs = 100;
 constexpr int kNoticeMs = 4000;  // long enough to read a file name and a reason
 // The shadow's offset from the picture, in logical pixels so that it looks the same on a
@@ -102,7 +100,7 @@ PlayerWindow::PlayerWindow(platform::Dialogs& dialogs, MusicDeviceFactory musicD
     m_pausedMark->hide();
 
     m_captionBar = new QLabel(this);
-    m_captionBar->setFixedHeight(kCaptionHeight);
+    m_captionBar->setFixedHeight(kCaptionBarHeight);
     m_captionBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_captionBar->setAlignment(Qt::AlignCenter);
     m_captionBar->setAutoFillBackground(true);
