@@ -3,19 +3,11 @@
 #include <QMetaObject>
 #include <chrono>
 
+#include "export/ExportProgress.h"
 #include "export/VideoEncoder.h"
 #include "export/qt/QtCaptionPainter.h"
 
 namespace app {
-
-namespace {
-
-QString Clock(double seconds) {
-    const int s = int(seconds + 0.5);
-    return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
-}
-
-}  // namespace
 
 ExportRunner::ExportRunner(QObject* parent) : QObject(parent) {}
 
@@ -42,20 +34,17 @@ bool ExportRunner::Start(video::ShowToExport show, video::ExportOptions options,
             QMetaObject::invokeMethod(
                 this, [this, message] { emit Warning(message); }, Qt::QueuedConnection);
         };
-        const auto start = std::chrono::steady_clock::now();
-        auto last = start - std::chrono::seconds(1);
+        video::ProgressMeter meter(std::chrono::milliseconds(200));
         observer.Progress = [&](int64_t done, int64_t total) {
-            const auto now = std::chrono::steady_clock::now();
-            if (done < total && now - last < std::chrono::milliseconds(200)) return;
-            last = now;
-            const double elapsed = std::chrono::duration<double>(now - start).count();
-            const double rate = elapsed > 0 ? done / elapsed : 0;
-            const int percent = total > 0 ? int(done * 100 / total) : 100;
-            const QString status = QStringLiteral("Frame %1 of %2, %3 frames per second, %4 left")
-                                       .arg(done)
-                                       .arg(total)
-                                       .arg(rate, 0, 'f', 1)
-                                       .arg(Clock(rate > 0 ? (total - done) / rate : 0));
+            const std::optional<video::ProgressReading> reading = meter.Read(done, total);
+            if (!reading) return;
+            const int percent = reading->Percent;
+            const QString status =
+                QStringLiteral("Frame %1 of %2, %3 frames per second, %4 left")
+                    .arg(done)
+                    .arg(total)
+                    .arg(reading->FramesPerSecond, 0, 'f', 1)
+                    .arg(QString::fromStdString(video::ClockText(reading->SecondsLeft)));
             QMetaObject::invokeMethod(
                 this, [this, percent, status] { emit Progress(percent, status); },
                 Qt::QueuedConnection);

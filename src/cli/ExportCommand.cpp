@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "cli/Commands.h"
+#include "export/ExportProgress.h"
 #include "export/VideoEncoder.h"
 #include "export/qt/QtCaptionPainter.h"
 #include "transitions/DisplayFormat.h"
@@ -44,13 +45,6 @@ void ParseFrameSize(const std::string& text, int& width, int& height) {
     // yuv420p halves both directions.
     if (width % 2 || height % 2)
         throw std::runtime_error("--size needs an even width and height, not \"" + text + "\"");
-}
-
-std::string Clock(double seconds) {
-    const int s = int(seconds + 0.5);
-    char text[32];
-    std::snprintf(text, sizeof text, "%d:%02d", s / 60, s % 60);
-    return text;
 }
 
 }  // namespace
@@ -133,18 +127,13 @@ int Export(const std::vector<std::string>& args) {
         std::fflush(stdout);
         std::fprintf(stderr, "pictavo-cli: warning: %s\n", text.c_str());
     };
-    const auto start = std::chrono::steady_clock::now();
-    auto lastShown = start;
+    video::ProgressMeter meter(std::chrono::milliseconds(250));
     if (terminal) {
         observer.Progress = [&](int64_t done, int64_t total) {
-            const auto now = std::chrono::steady_clock::now();
-            if (done < total && now - lastShown < std::chrono::milliseconds(250)) return;
-            lastShown = now;
-            const double elapsed = std::chrono::duration<double>(now - start).count();
-            const double fps = elapsed > 0 ? done / elapsed : 0;
-            const double left = fps > 0 ? (total - done) / fps : 0;
-            std::printf("\r\033[K%3d%%  %.1f frames/s  %s left", int(done * 100 / total), fps,
-                        Clock(left).c_str());
+            const std::optional<video::ProgressReading> reading = meter.Read(done, total);
+            if (!reading) return;
+            std::printf("\r\033[K%3d%%  %.1f frames/s  %s left", reading->Percent,
+                        reading->FramesPerSecond, video::ClockText(reading->SecondsLeft).c_str());
             std::fflush(stdout);
         };
     }
