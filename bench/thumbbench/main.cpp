@@ -3,8 +3,12 @@
 // its thumbnails, on a first visit (empty thumbnail cache) and on a second visit by a new
 // pane (as after a restart: the shared cache only), with and without the cameras' Exif
 // thumbnails; and the GUI thread's longest stall (the longest single event it handled)
-// while the list scrolls on a first visit. The baseline, measured in the same run, is what
-// the pane did before the cache: one thread decoding every picture at 1/8 scale.
+// while the list scrolls on a first visit. Then the same pictures in the picture list's
+// thumbnail view (the editor's grid: a QListView in icon mode with the ThumbnailDelegate),
+// with a thumbnail cache of its own: the time until every cell on screen is drawn on a first
+// and a second visit, and the GUI thread's longest stall while it scrolls on a first visit.
+// The baseline, measured in the same run, is what the pane did before the cache: one thread
+// decoding every picture at 1/8 scale.
 // Usage: pictavo-thumbbench [WORK-FOLDER] [PICTURES]; bench/thumbnails.sh runs it.
 #include <QApplication>
 #include <QDir>
@@ -12,6 +16,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -22,6 +27,8 @@
 #include <string>
 
 #include "app/FilePane.h"
+#include "app/PictureListViews.h"
+#include "app/ThumbnailDelegate.h"
 #include "app/Thumbnailer.h"
 #include "codecs/JpegPicture.h"
 #include "core/StringList.h"
@@ -116,10 +123,24 @@ void MakeFolders(const QString& root, int count) {
     }
 }
 
+// The full paths of a folder's pictures, in the order the lists show them.
+QStringList PicturePaths(const QString& folder) {
+    QStringList paths;
+    for (const QString& name : QDir(folder).entryList({"*.jpg"}, QDir::Files, QDir::Name))
+        paths.append(folder + name);
+    return paths;
+}
+
+// What the figures of a folder are about.
+const char* Explained(const std::string& kind) {
+    return kind == "exif" ? "cameras' 160 x 120 Exif thumbnails" : "no Exif thumbnail, decoded";
+}
+
 struct Visit {
     double visibleMs = 0;  // every thumbnail on screen drawn
-    double allMs = 0;      // every thumbnail of the folder arrived
-    double cpuMs = 0;      // the program's CPU time (all threads) until then
+    double allMs = 0;      // every thumbnail of the folder arrived (the file pane only: the
+                           // thumbnail view asks only for the cells it draws)
+    double cpuMs = 0;      // the program's CPU time (all threads) until the last of these
     int visible = 0;
 };
 
@@ -168,19 +189,13 @@ Visit VisitFolder(const QString& folder) {
     return visit;
 }
 
-// Scrolls a new pane through the folder, a few rows every 16 ms, while its thumbnails
-// arrive; the application holds the longest event the GUI thread handled meanwhile.
-void ScrollThroughFirstVisit(TimedApplication& application, const QString& folder) {
-    app::FilePane pane(nullptr);
-    pane.resize(321, 1000);
-    pane.show();
-    QApplication::processEvents();
-    pane.SetFolder(folder);
-    QScrollBar* bar = pane.List()->verticalScrollBar();
+// Scrolls a list from top to bottom, a few rows every 16 ms, while its thumbnails arrive;
+// the application holds the longest event the GUI thread handled meanwhile.
+void ScrollToBottom(TimedApplication& application, QScrollBar* bar) {
     QTimer ticks;
     ticks.setTimerType(Qt::PreciseTimer);
     ticks.setInterval(16);
-    QObject::connect(&ticks, &QTimer::timeout, &pane,
+    QObject::connect(&ticks, &QTimer::timeout, bar,
                      [bar] { bar->setValue(bar->value() + 3 * bar->singleStep()); });
     application.Measure(true);
     ticks.start();
@@ -190,13 +205,92 @@ void ScrollThroughFirstVisit(TimedApplication& application, const QString& folde
     application.Measure(false);
 }
 
+// Scrolls a new pane through the folder while its thumbnails arrive.
+void ScrollThroughFirstVisit(TimedApplication& application, const QString& folder) {
+    app::FilePane pane(nullptr);
+    pane.resize(321, 1000);
+    pane.show();
+    QApplication::processEvents();
+    pane.SetFolder(folder);
+    ScrollToBottom(application, pane.List()->verticalScrollBar());
+}
+
+// The picture list's thumbnail view as the editor builds it (EditorWindow: a grid over the
+// list's model, whose entries are the pictures' full paths), at the pane's size, with a
+// thumbnailer of its own over `cacheHome` (as after a restart, the disk cache only). The
+// members go in reverse order: the grid before the model it shows, the thumbnailer last.
+struct ThumbnailGrid {
+    explicit ThumbnailGrid(const QString& cacheHome) : thumbnailer(nullptr, cacheHome) {
+        view.setModel(&model);
+        view.setViewMode(QListView::IconMode);
+        view.setMovement(QListView::Static);
+        view.setResizeMode(QListView::Adjust);
+        view.setWrapping(true);
+        view.setUniformItemSizes(true);
+        view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+        delegate = new app::ThumbnailDelegate(&thumbnailer, view.viewport());
+        view.setItemDelegate(delegate);
+        view.setGridSize(delegate->CellSize());
+        view.resize(321, 1000);
+        view.show();
+        QApplication::processEvents();
+    }
+
+    app::Thumbnailer thumbnailer;
+    QStringListModel model;
+    app::PictureGridView view{nullptr};
+    app::ThumbnailDelegate* delegate = nullptr;  // the viewport's
+};
+
+// Fills a new thumbnail view with the folder's pictures and waits until every cell on
+// screen shows its thumbnail.
+Visit VisitGrid(const QString& folder, const QString& cacheHome) {
+    ThumbnailGrid grid(cacheHome);
+    Visit visit;
+    QSet<QString> onScreen;
+    bool visibleDone = false;
+    QElapsedTimer clock;
+    qint64 cpu = 0;
+    // Connected after the delegate, so it has taken the thumbnail when this runs.
+    QObject::connect(&grid.thumbnailer, &app::Thumbnailer::ThumbnailReady, &grid.view,
+                     [&](const QString& path, app::ThumbnailSize, const QImage&) {
+                         if (onScreen.remove(path) && onScreen.isEmpty() && !visibleDone) {
+                             grid.view.viewport()->repaint();
+                             visit.visibleMs = clock.nsecsElapsed() / 1e6;
+                             visit.cpuMs = (ProcessCpuNs() - cpu) / 1e6;
+                             visibleDone = true;
+                         }
+                     });
+    clock.start();
+    cpu = ProcessCpuNs();
+    grid.model.setStringList(PicturePaths(folder));
+    // Nothing is drawn, so nothing asked for, before the event loop runs again.
+    const QRect area = grid.view.viewport()->rect();
+    for (int row = 0; row < grid.model.rowCount(); ++row) {
+        const QModelIndex index = grid.model.index(row);
+        if (grid.view.visualRect(index).intersects(area)) onScreen.insert(index.data().toString());
+    }
+    visit.visible = int(onScreen.size());
+    while (!visibleDone) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return visit;
+}
+
+// Scrolls a new thumbnail view through the folder while its thumbnails arrive.
+void ScrollGridThroughFirstVisit(TimedApplication& application, const QString& folder,
+                                 const QString& cacheHome) {
+    ThumbnailGrid grid(cacheHome);
+    grid.model.setStringList(PicturePaths(folder));
+    grid.view.doItemsLayout();  // the cells laid out now, so the scroll bar has its range
+    ScrollToBottom(application, grid.view.verticalScrollBar());
+}
+
 // What the pane did before: one thread decoding each picture at 1/8 scale, every visit.
 double BaselineMsPerPicture(const QString& folder, int pictures) {
     QElapsedTimer clock;
     clock.start();
-    const QStringList names = QDir(folder).entryList({"*.jpg"}, QDir::Files, QDir::Name);
+    const QStringList paths = PicturePaths(folder);
     for (int i = 0; i < pictures; ++i) {
-        auto picture = codecs::LoadPicture((folder + names[i]).toStdString());
+        auto picture = codecs::LoadPicture(paths[i].toStdString());
         static_cast<codecs::JpegPicture&>(*picture).SetScale(codecs::JpegScale::Eighth);
         static_cast<codecs::JpegPicture&>(*picture).DecodeNow();
     }
@@ -264,9 +358,7 @@ int main(int argc, char* argv[]) {
         const QString folder = work + kind + "/";
         const Visit first = VisitFolder(folder);
         const Visit second = VisitFolder(folder);
-        std::printf("%s (%s):\n", kind,
-                    std::string(kind) == "exif" ? "cameras' 160 x 120 Exif thumbnails"
-                                                : "no Exif thumbnail, decoded");
+        std::printf("%s (%s):\n", kind, Explained(kind));
         std::printf(
             "  first visit:  %d on screen drawn in %7.1f ms (%5.2f x baseline), whole "
             "folder %8.1f ms, %8.1f ms of CPU\n",
@@ -293,5 +385,34 @@ int main(int argc, char* argv[]) {
         "longest GUI stall scrolling a second visit (plain, cached): %.2f ms wall, %.2f "
         "ms of the GUI thread's CPU\n",
         application.LongestMs(), application.LongestCpuMs());
+
+    // The picture list's thumbnail view over the same pictures. Its cache is its own, so the
+    // pane's visits above have not filled it: emptied, it makes a true first visit.
+    const QString gridCache = work + "grid-cache";
+    for (const char* kind : {"exif", "plain"}) {
+        QDir(gridCache).removeRecursively();
+        const QString folder = work + kind + "/";
+        const Visit first = VisitGrid(folder, gridCache);
+        const Visit second = VisitGrid(folder, gridCache);
+        std::printf("thumbnail view, %s (%s):\n", kind, Explained(kind));
+        std::printf(
+            "  first visit:  %d on screen drawn in %7.1f ms (%5.2f x baseline), %8.1f ms of "
+            "CPU\n",
+            first.visible, first.visibleMs, first.visibleMs / (baseline * first.visible),
+            first.cpuMs);
+        std::printf(
+            "  second visit: %d on screen drawn in %7.1f ms (%5.2f x baseline), %8.1f ms of "
+            "CPU\n",
+            second.visible, second.visibleMs, second.visibleMs / (baseline * second.visible),
+            second.cpuMs);
+    }
+    for (const char* kind : {"exif", "plain"}) {
+        QDir(gridCache).removeRecursively();
+        ScrollGridThroughFirstVisit(application, work + kind + "/", gridCache);
+        std::printf(
+            "longest GUI stall scrolling the thumbnail view on a first visit (%s): %.2f ms "
+            "wall, %.2f ms of the GUI thread's CPU\n",
+            kind, application.LongestMs(), application.LongestCpuMs());
+    }
     return 0;
 }

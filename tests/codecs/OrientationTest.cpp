@@ -167,8 +167,8 @@ TEST(ExifReaderTest, FindsTheExifSegmentAmongTheOthers) {
     }
 }
 
-// The fast passes against the pixel-by-pixel reference, in every format, for sizes that
-// end inside a tile, span several tiles, and are a single pixel or a single row.
+// A camera's thumbnail is found as a view into the segment, with the frame's size from the
+// file's head; damaged second directories give none.
 TEST(ExifReaderTest, FindsTheEmbeddedThumbnailAndTheFrameSize) {
     const std::string thumbnail = "\xFF\xD8 small picture \xFF\xD9";
     const std::string exif = fixture::ExifWithThumbnail(8, thumbnail);
@@ -218,6 +218,8 @@ TEST(ExifReaderTest, FindsTheEmbeddedThumbnailAndTheFrameSize) {
     }
 }
 
+// The fast passes against the pixel-by-pixel reference, in every format, for sizes that
+// end inside a tile, span several tiles, and are a single pixel or a single row.
 TEST(OrientationTest, MakeUprightMatchesThePixelByPixelReference) {
     using raster::PixelFormat;
     std::mt19937 random(3);
