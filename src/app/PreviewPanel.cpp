@@ -1,5 +1,6 @@
 #include "app/PreviewPanel.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPainter>
 #include <exception>
@@ -74,7 +75,10 @@ bool PreviewPanel::Load(const QString& path, Reduce reduce) {
         m_image->SetPicture(DecodeForPreview(path, reduce == Reduce::LargeJpeg));
         return true;
     } catch (const std::exception& error) {
+        // "JPEG error #53" alone does not say which file of the folder is at fault.
         message = QString::fromStdString(error.what());
+        const QString name = QFileInfo(path).fileName();
+        if (!message.contains(name)) message = name + QStringLiteral(": ") + message;
     }
     if (m_reportError)
         m_reportError(message);

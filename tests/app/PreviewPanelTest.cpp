@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <string>
 
@@ -144,7 +145,8 @@ TEST_F(PreviewPanelTest, UnreadablePicturesAreReportedAndTheImageKept) {
         m_errors.clear();
         m_panel.ShowPicture(path);
         EXPECT_EQ(m_errors.size(), 1) << path.toStdString();
-        EXPECT_FALSE(m_errors.value(0).isEmpty());
+        EXPECT_TRUE(m_errors.value(0).contains(QFileInfo(path).fileName()))
+            << m_errors.value(0).toStdString();
         EXPECT_EQ(m_panel.PictureSize(), QSize(640, 480));
         EXPECT_EQ(ImageBounds(), QRect(54, 5, 363, 272));
     }
