@@ -402,6 +402,9 @@ TEST_F(PlayerWindowTest, PictureThatFailsIsReported) {
     m_input.Settings.SetSlot(settings::kLoopSlot, "Loop");
     ASSERT_TRUE(Start());
     EXPECT_EQ(Caption(), "1. a.bmp");
+    // While the notice names the skipped file, the caption still names the picture shown.
+    ASSERT_TRUE(WaitFor([&] { return m_show->Notice()->isVisible(); }));
+    EXPECT_EQ(Caption(), "1. a.bmp");
     ASSERT_TRUE(WaitFor([&] { return Caption() == "3. b.bmp"; }));
     EXPECT_EQ(m_dialogs.Shown().size(), 2);
     EXPECT_TRUE(m_show->Notice()->isVisible());

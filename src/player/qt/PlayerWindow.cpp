@@ -271,6 +271,7 @@ void PlayerWindow::Step() {
         return;
     }
     if (OnStepStart) OnStepStart(chosen.value_or(-1));
+    const QString shownCaption = m_captionBar->text();
     m_captionBar->setText(QString::fromStdString(step.Caption));
     QCoreApplication::processEvents();
     // A key handled just now may have closed the player.
@@ -305,10 +306,13 @@ void PlayerWindow::Step() {
         const QString reason = QString::fromStdString(e.what());
         // An unattended show must not stall behind a message box: it says what it skipped
         // inside the show and goes on. Only a step by hand may stop on a message.
-        if (automatic)
+        if (automatic) {
             ShowNotice(QStringLiteral("Skipped ") + name + QStringLiteral(": ") + reason);
-        else if (report)
+            // The picture before stays on screen until the next step, under its own name.
+            m_captionBar->setText(shownCaption);
+        } else if (report) {
             Report(reason.contains(name) ? reason : name + QStringLiteral(": ") + reason);
+        }
     }
     if (m_running) PrefetchAhead(steppedBack);
     SyncTimer();
