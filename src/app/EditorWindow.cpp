@@ -642,6 +642,13 @@ void EditorWindow::PackShow(pack::PackMode mode) {
     if (!SaveProject()) return;
     m_packDialog->SetShow(pack::FindShowPlayer(Bytes(m_env.programFolder)),
                           m_model.SettingsBlock());
+    // "Pictavo1" is proposed in the program's folder; where the settings files cannot be
+    // kept there (an installed program), it goes beside the project just saved.
+    const SettingsFiles& files = m_model.Files();
+    m_packDialog->SetDefaultFolder(files.WriteFolder() == files.ProgramFolder()
+                                       ? files.ProgramFolder()
+                                       : QFileInfo(m_model.SaveName()).absolutePath() +
+                                             QLatin1Char('/'));
     m_packDialog->SetMode(mode);
     m_packDialog->exec();
 }

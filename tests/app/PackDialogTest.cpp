@@ -296,6 +296,19 @@ TEST_F(PackDialogTest, EditorPacksTheSavedShowLikeTheCommandLine) {
         [&](PackDialog& dialog) { EXPECT_EQ(dialog.Name(), Program() + "Pictavo1.scr"); }));
 }
 
+TEST_F(PackDialogTest, AProgramFolderThatCannotBeWrittenProposesTheProjectsFolder) {
+    auto environment = Environment();
+    environment.programFolder = Root() + "not-there/";
+    app::EditorWindow editor(environment);
+    editor.OnFirstShow();
+    editor.SetPaneFolder(Root() + "pics/");
+    editor.AddPictures({Picture("c.jpg", Qt::green)}, app::AddKind::All);
+    m_dialogs.QueueFile(Root() + "show");
+    EXPECT_TRUE(RunPackCommand(
+        editor, Action(editor, "Create Screen Saver"),
+        [&](PackDialog& dialog) { EXPECT_EQ(dialog.Name(), Root() + "Pictavo1.scr"); }));
+}
+
 TEST_F(PackDialogTest, CancelledSaveOpensNoDialog) {
     auto editor = Editor();
     m_dialogs.QueueFile(std::nullopt);  // the save dialog is cancelled

@@ -62,10 +62,10 @@ bool StartDetached(const QString& program, const QStringList& arguments, QString
     return false;
 }
 
-PackDialog::PackDialog(platform::Dialogs& dialogs, QString programFolder, QWidget* parent)
+PackDialog::PackDialog(platform::Dialogs& dialogs, QString folder, QWidget* parent)
     : QDialog(parent),
       m_dialogs(dialogs),
-      m_programFolder(std::move(programFolder)),
+      m_defaultFolder(std::move(folder)),
       m_launch(&StartDetached) {
     setWindowTitle("Create Pictavo");
     setModal(true);
@@ -182,7 +182,7 @@ void PackDialog::Activate() {
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     m_state->setText(kReady);
-    ShowName(m_programFolder + kDefaultBaseName + ModeExtension(Mode()));
+    ShowName(m_defaultFolder + kDefaultBaseName + ModeExtension(Mode()));
 }
 
 void PackDialog::ModeChanged() {

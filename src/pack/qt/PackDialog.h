@@ -50,12 +50,14 @@ class PackDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    // `programFolder` (with a trailing separator) holds the proposed "Pictavo1".
-    PackDialog(platform::Dialogs& dialogs, QString programFolder, QWidget* parent = nullptr);
+    // `folder` (with a trailing separator) holds the proposed "Pictavo1": the program's own.
+    PackDialog(platform::Dialogs& dialogs, QString folder, QWidget* parent = nullptr);
     ~PackDialog() override;  // cancels a running build and waits for it
 
     // What "Make" packs: the show player to copy and the settings block of the last save.
     void SetShow(std::string showPlayerPath, core::StringList settingsBlock);
+    // Where the next activation proposes "Pictavo1" (with a trailing separator).
+    void SetDefaultFolder(QString folder) { m_defaultFolder = std::move(folder); }
 
     // How "Test" starts the show; tests record the call instead.
     void SetLauncher(Launcher launch) { m_launch = std::move(launch); }
@@ -97,7 +99,7 @@ private:
     void BuildDone(bool written, bool cancelled, const QString& error, quint64 fileBytes);
 
     platform::Dialogs& m_dialogs;
-    QString m_programFolder;
+    QString m_defaultFolder;
     std::string m_showPlayerPath;
     core::StringList m_settingsBlock;
     Launcher m_launch;
