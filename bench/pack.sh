@@ -90,7 +90,7 @@ export XDG_RUNTIME_DIR="$work/runtime"
 XDG_CONFIG_HOME="$work/config" "$build/src/app/pictavo" "$work/show.orv" 2>/dev/null &
 editor=\$!
 sleep 5
-for _ in $(seq 11); do
+for _ in {1..11}; do
     "$work/firstpicture" 60 "$work/show.exe" >>"$work/show.ms"
     pkill -f "$work/show.exe"
     sleep 1
