@@ -10,7 +10,11 @@
 namespace player {
 
 // Without a background of its own, what the picture does not cover is the parent's colour.
-BackgroundImage::BackgroundImage(QWidget* parent) : QWidget(parent) {}
+BackgroundImage::BackgroundImage(QWidget* parent) : QWidget(parent) {
+    // It paints every pixel itself, so Qt does not fill the show area beneath it first: a
+    // capture of the show area then costs one full-screen copy less.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 BackgroundImage::~BackgroundImage() = default;
 
@@ -77,12 +81,23 @@ void BackgroundImage::Compose() {
 
 void BackgroundImage::paintEvent(QPaintEvent*) {
     if (!m_composed) Compose();
-    if (m_image.Empty()) return;
     QPainter painter(this);
-    QImage image = transitions::CanvasImage(m_image);
     const qreal ratio = devicePixelRatioF();
-    image.setDevicePixelRatio(ratio);
-    painter.drawImage(QPointF(m_origin) / ratio, image);
+    QImage image;
+    QRectF placed;
+    if (!m_image.Empty()) {
+        image = transitions::CanvasImage(m_image);
+        image.setDevicePixelRatio(ratio);
+        placed = QRectF(QPointF(m_origin) / ratio, image.deviceIndependentSize());
+    }
+    // Around a centred picture the show area's own colour shows, as it would beneath. Only
+    // pixels the picture covers whole are left out of the fill.
+    QRegion uncovered(rect());
+    if (!image.isNull()) uncovered -= placed.toAlignedRect().adjusted(1, 1, -1, -1);
+    const QWidget* area = parentWidget();
+    const QColor fill = area ? area->palette().color(QPalette::Window) : QColor(Qt::black);
+    for (const QRect& part : uncovered) painter.fillRect(part, fill);
+    if (!image.isNull()) painter.drawImage(placed.topLeft(), image);
 }
 
 }  // namespace player
