@@ -1,5 +1,9 @@
 #include "app/Thumbnailer.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -10,6 +14,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "app/PictureImage.h"
 #include "codecs/ExifReader.h"
@@ -78,6 +83,16 @@ QImage DecodedThumbnail(const QString& path, int side) {
     }
     if (qint64(picture->Width()) * picture->Height() > kMaxDecodedPixels) return {};
     return FitInto(ImageOfPicture(*picture), side);
+}
+
+// Thumbnails are background work: on a machine with few cores the workers would otherwise
+// take turns with the GUI thread and stall scrolling. A lower weight (nice 10) keeps them
+// busy on idle cores and yields the rest to the window. Qt's thread priorities do not
+// change the weight of ordinary threads on Linux, so the thread's own nice value is set.
+void LowerThisThread() {
+    thread_local bool lowered = false;
+    if (std::exchange(lowered, true)) return;
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
 }
 
 }  // namespace
@@ -161,6 +176,7 @@ void Thumbnailer::StartWorkers() {
 }
 
 void Thumbnailer::Work() {
+    LowerThisThread();
     for (;;) {
         Key key;
         {
