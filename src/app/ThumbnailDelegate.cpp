@@ -54,8 +54,13 @@ bool ThumbnailDelegate::HasThumbnail(const QString& path) const {
 void ThumbnailDelegate::Arrived(const QString& path, ThumbnailSize size, const QImage& thumbnail) {
     // The thumbnailer answers every view that shares it; only our own questions count.
     if (size != RequestSize() || !m_asked.remove(path)) return;
-    QPixmap pixmap = QPixmap::fromImage(thumbnail);
-    pixmap.setDevicePixelRatio(m_view->devicePixelRatioF());
+    // Scaled to the cell's picture box once here, so painting a scrolled view only copies.
+    const qreal ratio = m_view->devicePixelRatioF();
+    QPixmap pixmap = QPixmap::fromImage(
+        thumbnail.isNull() ? thumbnail
+                           : thumbnail.scaled(QSizeF(kSide * ratio, kSide * ratio).toSize(),
+                                              Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(ratio);
     m_thumbnails.insert(path, new QPixmap(std::move(pixmap)));
     m_view->update();
 }
@@ -95,10 +100,7 @@ void ThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         const QRect target(pictureBox.left() + (pictureBox.width() - shown.width()) / 2,
                            pictureBox.top() + (pictureBox.height() - shown.height()) / 2,
                            shown.width(), shown.height());
-        painter->save();
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
         painter->drawPixmap(target, *thumbnail);
-        painter->restore();
     } else {
         // Waiting, or a picture that cannot be read: the plain file icon.
         const QIcon icon = style->standardIcon(QStyle::SP_FileIcon, nullptr, look.widget);
