@@ -18,14 +18,18 @@ class CpuTimeReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        // With --benchmark_repetitions the median stands for the benchmark.
+        // With --benchmark_repetitions the median stands for the benchmark. Times are kept
+        // in seconds: benchmarks report in their own units (ms, us), and a ratio of two
+        // figures in different units would be off by those units.
         for (const Run& run : runs) {
             const std::string name = run.run_name.str();
+            const double seconds =
+                run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                m_times[name] = run.GetAdjustedCPUTime();
+                m_times[name] = seconds;
                 m_medians.insert(name);
             } else if (run.run_type == Run::RT_Iteration && !m_medians.count(name)) {
-                m_times[name] = run.GetAdjustedCPUTime();
+                m_times[name] = seconds;
             }
         }
     }

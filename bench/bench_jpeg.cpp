@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, time] : reporter.Times()) {
         std::optional<double> ratio = reporter.Ratio(name, "BM_JpegDecodeFull");
         if (ratio && name != "BM_JpegDecodeFull")
-            std::printf("%s / BM_JpegDecodeFull = %.3f\n", name.c_str(), *ratio);
+            std::printf("%s / BM_JpegDecodeFull = %.3g\n", name.c_str(), *ratio);
     }
     benchmark::Shutdown();
     return 0;
