@@ -251,6 +251,9 @@ bool EditorModel::RecordRecentFolder() {
 
 bool EditorModel::VisitFolder(const QString& folder) {
     m_currentFolder = folder;
+    // Written at once as well as at exit, so an editor ended by a signal or a crash still
+    // opens where the user left it.
+    if (!m_currentFolder.isEmpty()) WriteStartFolder();
     return RecordRecentFolder();
 }
 

@@ -191,6 +191,8 @@ TEST_F(EditorWindowTest, FoldersGoneToAreRecentAtOnceAndWrittenAtEveryExit) {
     const QStringList visited = {Work() + "trip/", Root(), Pics(), Work()};
     EXPECT_EQ(editor->Model().RecentFolders().size(), 4u);
     EXPECT_EQ(Read(Program() + "dires.lst").size(), 4u);
+    // The last folder is on disk at once too: an editor ended by a signal starts there.
+    EXPECT_EQ(Read(Program() + "dir.lst"), core::StringList({Work().toStdString(), "kept line"}));
     // The menu lists them at once, and its entries work.
     EXPECT_EQ(MenuCaptions(editor->RecentFoldersMenu()), visited);
     editor->RecentFoldersMenu()->actions().at(0)->trigger();
