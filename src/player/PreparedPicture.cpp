@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "codecs/JpegPicture.h"
 #include "codecs/Picture.h"
+#include "player/PictureLayout.h"
 
 namespace player {
 namespace {
@@ -56,6 +58,33 @@ PreparedPicture PreparePicture(codecs::Picture& picture, const PictureTarget& ta
         picture.Draw(prepared.Pixels, placed);
     }
     return prepared;
+}
+
+raster::Bitmap ComposeShowLook(const ShowBackground& background, const PreparedPicture& picture) {
+    raster::Bitmap look = background.Look;
+    const core::Rect area{0, 0, look.Width(), look.Height()};
+    if (background.Shadow) {
+        const core::Rect shadow = picture.Layout.Shadow.Intersected(area);
+        for (int y = shadow.Top; y < shadow.Bottom; ++y)
+            std::fill_n(reinterpret_cast<uint32_t*>(look.Scanline(y)) + shadow.Left, shadow.Width(),
+                        uint32_t(kShadowColour));
+    }
+    const core::Rect visible = picture.Visible.Intersected(area);
+    if (visible.IsEmpty() || picture.Pixels.Empty()) return look;
+    const int dx = visible.Left - picture.Visible.Left;
+    const int dy = visible.Top - picture.Visible.Top;
+    for (int y = visible.Top; y < visible.Bottom; ++y) {
+        auto* out = reinterpret_cast<uint32_t*>(look.Scanline(y)) + visible.Left;
+        const auto* in =
+            reinterpret_cast<const uint32_t*>(picture.Pixels.Scanline(y - visible.Top + dy)) + dx;
+        if (!picture.Transparent) {
+            std::memcpy(out, in, size_t(visible.Width()) * sizeof(uint32_t));
+            continue;
+        }
+        for (int x = 0; x < visible.Width(); ++x)
+            if (in[x] >> 24) out[x] = in[x] & 0xFFFFFFu;
+    }
+    return look;
 }
 
 }  // namespace player

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "core/Geometry.h"
 #include "raster/Bitmap.h"
@@ -34,6 +35,14 @@ public:
     virtual raster::ColorValue Colour() const = 0;
     // A render window over `rect`, shown without activation; it starts showing the old look.
     virtual std::unique_ptr<RenderWindow> CreateRenderWindow(const core::Rect& rect) = 0;
+    // The control's look at `rect`, as a bitmap `width` pixels wide in `format`, when its
+    // owner already holds one: handed over, so it need not be painted or copied. Nothing
+    // when the owner holds no such look.
+    virtual std::optional<raster::Bitmap> TakeKnownLook(const core::Rect& /*rect*/,
+                                                        raster::PixelFormat /*format*/,
+                                                        int /*width*/) {
+        return std::nullopt;
+    }
 };
 
 }  // namespace transitions

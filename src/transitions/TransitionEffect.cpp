@@ -149,6 +149,7 @@ void TransitionEffect::DestroyRenderWindow() {
 }
 
 bool TransitionEffect::Prepare(TransitionControl& control, const core::Rect& rect) {
+    m_finalLooks.clear();
     if (m_prepared) Unprepare();
     DestroyRenderWindow();
     if ((!m_enabled && !FlickerFreeWhenDisabled) || g_anyPrepared) return false;
@@ -198,6 +199,9 @@ void TransitionEffect::Unprepare() {
 }
 
 raster::Bitmap TransitionEffect::PaintControl() {
+    if (std::optional<raster::Bitmap> look =
+            m_control->TakeKnownLook(m_rect, GetPixelFormat(), GetBitmapWidth(m_rect.Width())))
+        return std::move(*look);
     raster::Bitmap bitmap =
         MakeDisplayBitmap(GetBitmapWidth(m_rect.Width()), m_rect.Height(), GetPixelFormat());
     m_control->PaintInto(m_rect, bitmap);
@@ -205,6 +209,10 @@ raster::Bitmap TransitionEffect::PaintControl() {
 }
 
 raster::Bitmap TransitionEffect::CopyScreen() {
+    // Uncovered, the screen shows the control's look.
+    if (std::optional<raster::Bitmap> look =
+            m_control->TakeKnownLook(m_rect, GetPixelFormat(), GetBitmapWidth(m_rect.Width())))
+        return std::move(*look);
     raster::Bitmap bitmap =
         MakeDisplayBitmap(GetBitmapWidth(m_rect.Width()), m_rect.Height(), GetPixelFormat());
     m_control->CopyScreen(m_rect, bitmap);
@@ -251,6 +259,12 @@ void TransitionEffect::Execute() {
                     RunTwoPasses();
                 else
                     RunOnePass();
+                // The last frame showed the new look, which the screen keeps.
+                if (KeepFinalLook && m_newImage && !m_aborted && m_window) {
+                    m_window->Hide();
+                    m_finalLooks.push_back(std::exchange(*m_newImage, raster::Bitmap()));
+                    m_finalLooks.push_back(std::exchange(m_window->Canvas(), raster::Bitmap()));
+                }
             }
             if (m_window) m_window->Hide();
         } catch (const SilentAbort&) {

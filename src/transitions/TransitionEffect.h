@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "core/Geometry.h"
 #include "raster/Bitmap.h"
@@ -91,6 +93,11 @@ public:
     void Unprepare();
     bool Prepared() const { return m_prepared; }
     bool Executing() const { return m_executing; }
+    // With KeepFinalLook set, a completed run keeps the new look it ended on (what the screen
+    // shows once the render window is gone): the captured look and the render window's last
+    // frame, two equal bitmaps, until this takes them or the next Prepare. Otherwise, or when
+    // the run did not end on a captured look, none.
+    std::vector<raster::Bitmap> TakeFinalLooks() { return std::exchange(m_finalLooks, {}); }
     bool Aborted() const { return m_aborted; }
     // The clock that paces the run and times the abort polls; the steady clock unless
     // tests or offline rendering give another. Not while a run is executing.
@@ -108,6 +115,7 @@ public:
     bool AbortOnClick = false;
     bool AbortOnEscape = false;
     bool FlickerFreeWhenDisabled = false;
+    bool KeepFinalLook = false;  // off: an effect list would hold a screen-sized bitmap each
     SecondPassOptions Pass2Options;
     PassSetting Passes = PassSetting::OnePass;
     int32_t Milliseconds = 0;
@@ -174,6 +182,8 @@ protected:
     std::unique_ptr<raster::Bitmap> m_oldImage, m_pass2Image, m_newImage;
 
 private:
+    std::vector<raster::Bitmap> m_finalLooks;
+
     friend class TransitionList;
 
     void DestroyRenderWindow();

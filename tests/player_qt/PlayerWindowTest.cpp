@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -24,7 +25,9 @@
 #include "player/qt/PlayerHelpDialog.h"
 #include "player/qt/PlayerWindow.h"
 #include "support/ScriptedDialogs.h"
+#include "transitions/DisplayFormat.h"
 #include "transitions/TransitionEffect.h"
+#include "transitions/qt/QtControl.h"
 
 namespace {
 
@@ -547,6 +550,84 @@ TEST_F(PlayerWindowTest, HiDpiShowIsDrawnAtDevicePixels) {
     // The gradient behind it is painted at the screen's device size too.
     EXPECT_EQ(m_show->Background()->Picture().Width(), device.width());
     EXPECT_EQ(m_show->Background()->Picture().Height(), device.height());
+}
+
+}  // namespace
+
+namespace {
+
+// A step hands the engine the look it composed ahead for the new picture, and keeps what the
+// transition ended on for the next step's old look, so neither is painted. Each must be
+// exactly what the widgets paint, or a transition would start from, or end on, another
+// picture than the screen shows.
+TEST_F(PlayerWindowTest, LooksKeptAndComposedAheadAreWhatTheWidgetsPaint) {
+    const QSize screen = Screen();
+    WriteFile(Path("big.bmp"),
+              codecs::WriteBmp(Plain(2 * screen.width() + 1, 2 * screen.height(), 0x123456)));
+    WriteFile(Path("small.bmp"), codecs::WriteBmp(Plain(64, 48, 0xA0A0FF)));
+    m_input.Pictures = {Path("a.bmp"), PICTAVO_TEST_DATA "/gif/pil_transparent.gif",
+                        Path("big.bmp"), Path("c.jpg")};
+    m_input.Settings.SetSlot(settings::kEffectModeSlot, "Random");
+    struct Case {
+        const char* name;
+        const char* kind;
+        std::string data;
+        const char* placement;
+        const char* shadow;
+        const char* effect;  // a wipe, a puzzle, a circle, the untimed blend
+    };
+    const std::vector<Case> cases = {
+        {"colour", "Color", "$00406080_$00406080", "Tile", "Shadow", "11"},
+        {"gradient", "Color", "$00281800_$00603010", "Tile", "No", "1"},
+        {"tiled", "BackFile", Path("tile.bmp"), "Tile", "Shadow", "5"},
+        {"centred", "BackFile", Path("small.bmp"), "Center", "Shadow", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_input.Settings.SetSlot(settings::kBackKindSlot, c.kind);
+        m_input.Settings.SetSlot(settings::kBackDataSlot, c.data);
+        m_input.Settings.SetSlot(settings::kPlacementSlot, c.placement);
+        m_input.Settings.SetSlot(settings::kShadowSlot, c.shadow);
+        m_input.EffectSet = {c.effect};
+        transitions::TransitionEffect* effect = m_show->Effects().Transitions(std::stoi(c.effect));
+        const int32_t milliseconds = effect->Milliseconds;
+        if (milliseconds > 0) effect->Milliseconds = 60;
+        ASSERT_TRUE(Start());
+        transitions::QtControl& control = m_show->ShowAreaControl();
+        const core::Rect area = control.ClientRect();
+        for (size_t step = 1; step <= m_input.Pictures.size(); ++step) {
+            SCOPED_TRACE(step);
+            m_show->Prefetch().WaitUntilIdle();
+            const int paints = control.PaintCount();
+            m_show->HandleKey(Qt::Key_Right);
+            // From the second step on the background is known and the picture was composed
+            // ahead: the step paints nothing. Looks are composed at one device pixel per
+            // logical pixel only; elsewhere the new look is painted once.
+            if (step > 1) {
+                EXPECT_EQ(control.PaintCount(), paints + (control.Ratio() == 1.0 ? 0 : 1));
+            }
+            raster::Bitmap painted(area.Width(), area.Height(), transitions::DisplayPixelFormat());
+            transitions::QtControl(*m_show->ShowArea()).PaintInto(area, painted);
+            ASSERT_EQ(control.KnownLooks().size(), 2u);
+            for (const raster::Bitmap& look : control.KnownLooks()) {
+                ASSERT_GE(look.Width(), area.Width());
+                ASSERT_EQ(look.Height(), area.Height());
+                for (int y = 0; y < area.Height(); ++y)
+                    ASSERT_EQ(std::memcmp(look.Scanline(y), painted.Scanline(y),
+                                          size_t(area.Width()) * 4),
+                              0)
+                        << "row " << y;
+            }
+        }
+        // A mark over the show area changes its look: nothing kept holds then. (Ctrl in a
+        // show stepped by hand first starts it going, then pauses it.)
+        m_show->HandleKey(Qt::Key_Control);
+        m_show->HandleKey(Qt::Key_Control);
+        ASSERT_TRUE(m_show->PausedMark()->isVisible());
+        EXPECT_TRUE(control.KnownLooks().empty());
+        m_show->HandleKey(Qt::Key_Escape);
+        effect->Milliseconds = milliseconds;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "codecs/Picture.h"
+#include "raster/Blit.h"
 #include "raster/StretchDraw.h"
 #include "transitions/qt/CanvasImage.h"
 #include "transitions/qt/DevicePixels.h"
@@ -79,6 +80,23 @@ void BackgroundImage::Compose() {
     m_origin = QPoint(visible.Left, visible.Top);
 }
 
+raster::Bitmap BackgroundImage::Look(int width, int height) {
+    if (devicePixelRatioF() != 1.0 || size() != QSize(width, height)) return {};
+    if (!m_composed) Compose();
+    raster::Bitmap look(width, height, raster::PixelFormat::Bits32);
+    const QColor fill = AreaColour();
+    look.Fill(raster::MakeRgb(uint8_t(fill.red()), uint8_t(fill.green()), uint8_t(fill.blue())));
+    if (!m_image.Empty())
+        raster::CopyBlock(look, m_origin.x(), m_origin.y(), m_image.Width(), m_image.Height(),
+                          m_image, 0, 0);
+    return look;
+}
+
+QColor BackgroundImage::AreaColour() const {
+    const QWidget* area = parentWidget();
+    return area ? area->palette().color(QPalette::Window) : QColor(Qt::black);
+}
+
 void BackgroundImage::paintEvent(QPaintEvent*) {
     if (!m_composed) Compose();
     QPainter painter(this);
@@ -94,8 +112,7 @@ void BackgroundImage::paintEvent(QPaintEvent*) {
     // pixels the picture covers whole are left out of the fill.
     QRegion uncovered(rect());
     if (!image.isNull()) uncovered -= placed.toAlignedRect().adjusted(1, 1, -1, -1);
-    const QWidget* area = parentWidget();
-    const QColor fill = area ? area->palette().color(QPalette::Window) : QColor(Qt::black);
+    const QColor fill = AreaColour();
     for (const QRect& part : uncovered) painter.fillRect(part, fill);
     if (!image.isNull()) painter.drawImage(placed.topLeft(), image);
 }

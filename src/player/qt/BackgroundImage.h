@@ -10,7 +10,7 @@
 namespace player {
 
 // The show's background control: an optional picture tiled, centred or stretched over the
-// control. Where it has no picture it draws nothing, so its parent's colour shows through.
+// control. Where it has no picture it paints its parent's colour.
 // The placed picture is composed off screen once per change and copied in one operation.
 // Placement is in the screen's device pixels: the picture's own pixels are the screen's.
 class BackgroundImage final : public QWidget {
@@ -30,6 +30,11 @@ public:
     void SetPlacement(const BackgroundPlacement& placement);
     const BackgroundPlacement& Placement() const { return m_placement; }
 
+    // What the control paints over its whole width x height device pixels: the placed
+    // picture on the show area's colour, 32 bits. Empty unless the control has that size at
+    // one device pixel per logical pixel.
+    raster::Bitmap Look(int width, int height);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -37,6 +42,8 @@ protected:
 private:
     void Changed();
     void Compose();
+    // The show area's own colour, which shows around a centred picture.
+    QColor AreaColour() const;
 
     raster::Bitmap m_picture;  // 32 bits
     BackgroundPlacement m_placement;

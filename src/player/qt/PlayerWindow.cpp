@@ -22,6 +22,7 @@
 #include "player/qt/PlayerHelpDialog.h"
 #include "player/qt/QtMusicDevice.h"
 #include "settings/ColorText.h"
+#include "transitions/DisplayFormat.h"
 #include "transitions/EffectTable.h"
 #include "transitions/qt/DevicePixels.h"
 #include "transitions/qt/QtControl.h"
@@ -89,7 +90,10 @@ PlayerWindow::PlayerWindow(platform::Dialogs& dialogs, MusicDeviceFactory musicD
     m_noticeTimer = new QTimer(this);
     m_noticeTimer->setSingleShot(true);
     m_noticeTimer->setInterval(kNoticeMs);
-    connect(m_noticeTimer, &QTimer::timeout, m_notice, &QWidget::hide);
+    connect(m_noticeTimer, &QTimer::timeout, this, [this] {
+        m_notice->hide();
+        ForgetLook();
+    });
 
     // A small mark while Ctrl holds the show, so a paused show does not look stalled.
     m_pausedMark = new QLabel(QStringLiteral("Paused"), m_showArea);
@@ -126,6 +130,10 @@ PlayerWindow::PlayerWindow(platform::Dialogs& dialogs, MusicDeviceFactory musicD
 
     transitions::RegisterAllEffectClasses();
     transitions::LoadEffectList(m_effects, transitions::ShowEffectTable());
+    // The look a step ends on is the next step's old look: kept, it need not be painted.
+    for (int i = 0; i < m_effects.Count(); ++i)
+        if (transitions::TransitionEffect* effect = m_effects.Transitions(i))
+            effect->KeepFinalLook = true;
     m_showAreaControl = std::make_unique<transitions::QtControl>(*m_showArea);
     m_showAreaControl->OnFrame = [this](const raster::Bitmap& canvas, const core::Rect& area) {
         if (OnFrame) OnFrame(canvas, area);
@@ -195,6 +203,7 @@ bool PlayerWindow::BeginShow(const ShowInput& input) {
 }
 
 void PlayerWindow::SetUpBackground(const settings::ShowSettings& settings) {
+    m_backgroundChanged = true;
     const std::string& kind = settings.Slot(settings::kBackKindSlot);
     const std::string& backData = settings.Slot(settings::kBackDataSlot);
     if (kind == settings::kColor) {
@@ -251,6 +260,8 @@ void PlayerWindow::BeginPlayback() {
     m_taskBar.Hide();
     m_placement.Apply(m_show.Settings.Slot(settings::kPlacementSlot));
     m_background->SetPlacement(m_placement);
+    m_backgroundChanged = true;
+    ForgetLook();
     QCoreApplication::processEvents();
     if (m_running) Step();
 }
@@ -285,6 +296,7 @@ void PlayerWindow::Step() {
         // Usually prepared while the previous picture was on screen: decoded, sized and
         // drawn, so the step only copies pixels.
         PreparedPicture picture = TakePicture(size_t(step.Index));
+        raster::Bitmap look = ComposedLook(picture);
         const core::Rect placed = picture.Layout.Picture;
         m_picture->Show(std::move(picture));
         if (settings.ShadowOn()) {
@@ -294,11 +306,25 @@ void PlayerWindow::Step() {
         } else {
             m_shadow->hide();
         }
+        // The new look was composed with the picture ahead: the effect takes it instead of
+        // painting the show area.
+        const core::Rect area = m_showAreaControl->ClientRect();
+        if (!look.Empty() && !MarksShown()) {
+            std::vector<raster::Bitmap> looks;
+            looks.push_back(std::move(look));
+            m_showAreaControl->SetKnownLook(area, std::move(looks));
+        }
         m_sequence.PictureShown();
         if (effect && settings.EffectsOn() && effect->Prepared()) effect->Execute();
+        std::vector<raster::Bitmap> finalLooks;
+        if (effect) finalLooks = effect->TakeFinalLooks();
         if (effect) effect->Unprepare();
+        // What the effect ended on stays on screen: the next step starts from it.
+        ForgetLook();
+        if (!MarksShown()) m_showAreaControl->SetKnownLook(area, std::move(finalLooks));
     } catch (const std::exception& e) {
         if (effect) effect->Unprepare();
+        ForgetLook();
         const bool automatic = m_sequence.TimerOn();
         const bool report = m_sequence.PictureFailed();
         const QString name =
@@ -331,20 +357,69 @@ PictureTarget PlayerWindow::CurrentTarget() const {
 PreparedPicture PlayerWindow::TakePicture(size_t index) {
     // The sizes are settled once the window is shown with its caption bar or without it.
     UseTarget(CurrentTarget());
+    ShareBackground();
     return m_prefetch.Take(index);
+}
+
+void PlayerWindow::ShareBackground() {
+    const core::Rect area = m_showAreaControl->ClientRect();
+    if (!m_backgroundChanged && m_sharedBackground &&
+        m_sharedBackground->Look.Width() == area.Width() &&
+        m_sharedBackground->Look.Height() == area.Height())
+        return;
+    m_backgroundChanged = false;
+    m_sharedBackground.reset();
+    // Composed ahead only where the widgets paint one device pixel per logical pixel into
+    // 32-bit frames; elsewhere each step paints the show area, as before.
+    if (transitions::DisplayPixelFormat() == raster::PixelFormat::Bits32) {
+        raster::Bitmap look = m_background->Look(area.Width(), area.Height());
+        if (!look.Empty()) {
+            static uint64_t generation = 0;
+            auto background = std::make_shared<ShowBackground>();
+            background->Generation = ++generation;
+            background->Look = std::move(look);
+            background->Shadow = m_show.Settings.ShadowOn();
+            m_sharedBackground = std::move(background);
+        }
+    }
+    m_backgroundShare->Set(m_sharedBackground);
+}
+
+raster::Bitmap PlayerWindow::ComposedLook(PreparedPicture& picture) const {
+    raster::Bitmap look = std::exchange(picture.Look, raster::Bitmap());
+    if (!m_sharedBackground || picture.LookGeneration != m_sharedBackground->Generation) return {};
+    return look;
+}
+
+bool PlayerWindow::MarksShown() const {
+    return m_notice->isVisible() || m_pausedMark->isVisible();
+}
+
+void PlayerWindow::ForgetLook() {
+    m_showAreaControl->ForgetKnownLook();
 }
 
 void PlayerWindow::UseTarget(const PictureTarget& target) {
     if (target == m_target) return;
     m_target = target;
     m_prefetch.Reset([pictures = m_show.Pictures, open = m_show.OpenPicture,
-                      early = m_show.TakeEarly, target](size_t at) {
-        if (early)
-            if (std::optional<PreparedPicture> prepared = early(at, target))
-                return std::move(*prepared);
-        std::unique_ptr<codecs::Picture> picture =
-            open ? open(at) : codecs::LoadPicture(pictures[at]);
-        return PreparePicture(*picture, target);
+                      early = m_show.TakeEarly, target, share = m_backgroundShare](size_t at) {
+        PreparedPicture prepared;
+        if (std::optional<PreparedPicture> made = early ? early(at, target) : std::nullopt) {
+            prepared = std::move(*made);
+        } else {
+            std::unique_ptr<codecs::Picture> picture =
+                open ? open(at) : codecs::LoadPicture(pictures[at]);
+            prepared = PreparePicture(*picture, target);
+        }
+        // The step's new look too, while the worker has the time.
+        if (std::shared_ptr<const ShowBackground> background = share->Get();
+            background && background->Look.Width() == target.AreaWidth &&
+            background->Look.Height() == target.AreaHeight) {
+            prepared.Look = ComposeShowLook(*background, prepared);
+            prepared.LookGeneration = background->Generation;
+        }
+        return prepared;
     });
 }
 
@@ -393,6 +468,7 @@ void PlayerWindow::HandleKey(int key) {
 }
 
 void PlayerWindow::ShowNotice(const QString& text) {
+    ForgetLook();
     m_notice->setText(text);
     m_notice->adjustSize();
     m_notice->move(16, m_showArea->height() - m_notice->height() - 16);
@@ -402,6 +478,7 @@ void PlayerWindow::ShowNotice(const QString& text) {
 }
 
 void PlayerWindow::ShowPausedMark(bool paused) {
+    if (paused != m_pausedMark->isVisible()) ForgetLook();
     if (paused) {
         m_pausedMark->move(m_showArea->width() - m_pausedMark->width() - 16, 16);
         m_pausedMark->raise();
@@ -437,6 +514,7 @@ void PlayerWindow::done(int result) {
 
 void PlayerWindow::StopPlayback() {
     m_running = false;
+    ForgetLook();
     ShowPausedMark(false);
     m_noticeTimer->stop();
     m_notice->hide();

@@ -100,6 +100,8 @@ public:
     const MusicSequence* Music() const { return m_music.get(); }
     // Prepares the next picture (and the previous one after a step back) while one is shown.
     PicturePrefetcher& Prefetch() { return m_prefetch; }
+    // The engine's view of the show area, which holds the look a step leaves on screen.
+    transitions::QtControl& ShowAreaControl() { return *m_showAreaControl; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -120,6 +122,16 @@ private:
     // Makes the prefetcher prepare for `target`, dropping what it held for another.
     void UseTarget(const PictureTarget& target);
     void PrefetchAhead(bool steppedBack);
+    // Gives the worker the show area's background to compose the pictures' looks on, made
+    // anew when the background, its placement or the area's size changed.
+    void ShareBackground();
+    // The look composed for `picture` when it was composed on the background shown now;
+    // empty otherwise.
+    raster::Bitmap ComposedLook(PreparedPicture& picture) const;
+    // The notice or the paused mark is over the show area, so no look known ahead holds.
+    bool MarksShown() const;
+    // The look kept for the next step no longer holds: something else changed the show area.
+    void ForgetLook();
 
     platform::Dialogs& m_dialogs;
     MusicDeviceFactory m_makeMusicDevice;
@@ -134,6 +146,9 @@ private:
     bool m_steppingBack = false;  // the step to come shows the previous picture
     PicturePrefetcher m_prefetch;
     std::optional<PictureTarget> m_target;  // what m_prefetch prepares for
+    std::shared_ptr<BackgroundShare> m_backgroundShare = std::make_shared<BackgroundShare>();
+    std::shared_ptr<const ShowBackground> m_sharedBackground;  // what m_backgroundShare holds
+    bool m_backgroundChanged = true;                           // since m_sharedBackground was made
 
     QLabel* m_captionBar = nullptr;
     QLabel* m_pausedMark = nullptr;

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "core/Error.h"
 #include "transitions/DisplayFormat.h"
@@ -173,7 +174,9 @@ void QtControl::CopyScreen(const core::Rect& rect, raster::Bitmap& target) {
 }
 
 void QtControl::PaintInto(const core::Rect& rect, raster::Bitmap& target) {
-    if (m_widget) PaintWidget(*m_widget, rect, target, RenderWindows::Skip);
+    if (!m_widget) return;
+    ++m_paintCount;
+    PaintWidget(*m_widget, rect, target, RenderWindows::Skip);
 }
 
 raster::ColorValue QtControl::Colour() const {
@@ -185,9 +188,30 @@ raster::ColorValue QtControl::Colour() const {
 std::unique_ptr<RenderWindow> QtControl::CreateRenderWindow(const core::Rect& rect) {
     if (!m_widget) throw core::Error("The window of the transition no longer exists.");
     // It starts with what is on screen beneath it: the control's look.
-    raster::Bitmap canvas = MakeDisplayBitmap(rect.Width(), rect.Height(), DisplayPixelFormat());
-    PaintInto(rect, canvas);
-    return std::make_unique<QtRenderWindow>(*m_widget, rect, std::move(canvas), OnFrame);
+    std::optional<raster::Bitmap> canvas = TakeKnownLook(rect, DisplayPixelFormat(), rect.Width());
+    if (!canvas) {
+        canvas = MakeDisplayBitmap(rect.Width(), rect.Height(), DisplayPixelFormat());
+        PaintInto(rect, *canvas);
+    }
+    return std::make_unique<QtRenderWindow>(*m_widget, rect, std::move(*canvas), OnFrame);
+}
+
+std::optional<raster::Bitmap> QtControl::TakeKnownLook(const core::Rect& rect,
+                                                       raster::PixelFormat format, int width) {
+    if (rect != m_knownRect) return std::nullopt;
+    for (auto look = m_knownLooks.begin(); look != m_knownLooks.end(); ++look) {
+        if (look->Format() != format || look->Width() != width || look->Height() != rect.Height())
+            continue;
+        raster::Bitmap taken = std::exchange(*look, raster::Bitmap());
+        m_knownLooks.erase(look);
+        return taken;
+    }
+    return std::nullopt;
+}
+
+void QtControl::SetKnownLook(const core::Rect& rect, std::vector<raster::Bitmap> looks) {
+    m_knownRect = rect;
+    m_knownLooks = std::move(looks);
 }
 
 }  // namespace transitions

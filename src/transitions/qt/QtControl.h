@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "transitions/TransitionControl.h"
 #include "transitions/qt/QtRenderWindow.h"
@@ -37,10 +39,25 @@ public:
     void PaintInto(const core::Rect& rect, raster::Bitmap& target) override;
     raster::ColorValue Colour() const override;
     std::unique_ptr<RenderWindow> CreateRenderWindow(const core::Rect& rect) override;
+    std::optional<raster::Bitmap> TakeKnownLook(const core::Rect& rect, raster::PixelFormat format,
+                                                int width) override;
+
+    // The owner vouches that each of `looks` is what the widget paints at `rect` now, and
+    // stays so until it says otherwise (ForgetKnownLook) or the engine has taken them all.
+    // A render window then starts from one, and an effect's captures of the look take the
+    // others, instead of painting the widget tree; each is taken once.
+    void SetKnownLook(const core::Rect& rect, std::vector<raster::Bitmap> looks);
+    void ForgetKnownLook() { m_knownLooks.clear(); }
+    const std::vector<raster::Bitmap>& KnownLooks() const { return m_knownLooks; }
+    // How many times the widget tree was painted for the engine (tests and benchmarks).
+    int PaintCount() const { return m_paintCount; }
 
 private:
     QPointer<QWidget> m_widget;
     mutable std::unique_ptr<QtControl> m_parent;
+    core::Rect m_knownRect;
+    std::vector<raster::Bitmap> m_knownLooks;
+    int m_paintCount = 0;
 };
 
 }  // namespace transitions
