@@ -94,7 +94,7 @@ for _ in {1..11}; do
     "$work/firstpicture" 60 "$work/show.exe" >>"$work/show.ms"
     pkill -f "$work/show.exe"
     sleep 1
-    xdotool mousemove 200 200 click 1
+    xdotool search --name "Pictavo Pro - show" windowfocus
     sleep 0.5
     "$work/firstpicture" 60 xdotool key F5 >>"$work/play.ms"
     sleep 0.5
