@@ -198,10 +198,12 @@ void TransitionEffect::Unprepare() {
     m_control = nullptr;
 }
 
+std::optional<raster::Bitmap> TransitionEffect::TakeKnownLook() {
+    return m_control->TakeKnownLook(m_rect, GetPixelFormat(), GetBitmapWidth(m_rect.Width()));
+}
+
 raster::Bitmap TransitionEffect::PaintControl() {
-    if (std::optional<raster::Bitmap> look =
-            m_control->TakeKnownLook(m_rect, GetPixelFormat(), GetBitmapWidth(m_rect.Width())))
-        return std::move(*look);
+    if (std::optional<raster::Bitmap> look = TakeKnownLook()) return std::move(*look);
     raster::Bitmap bitmap =
         MakeDisplayBitmap(GetBitmapWidth(m_rect.Width()), m_rect.Height(), GetPixelFormat());
     m_control->PaintInto(m_rect, bitmap);
@@ -210,9 +212,7 @@ raster::Bitmap TransitionEffect::PaintControl() {
 
 raster::Bitmap TransitionEffect::CopyScreen() {
     // Uncovered, the screen shows the control's look.
-    if (std::optional<raster::Bitmap> look =
-            m_control->TakeKnownLook(m_rect, GetPixelFormat(), GetBitmapWidth(m_rect.Width())))
-        return std::move(*look);
+    if (std::optional<raster::Bitmap> look = TakeKnownLook()) return std::move(*look);
     raster::Bitmap bitmap =
         MakeDisplayBitmap(GetBitmapWidth(m_rect.Width()), m_rect.Height(), GetPixelFormat());
     m_control->CopyScreen(m_rect, bitmap);
@@ -259,14 +259,13 @@ void TransitionEffect::Execute() {
                     RunTwoPasses();
                 else
                     RunOnePass();
-                // The last frame showed the new look, which the screen keeps.
-                if (KeepFinalLook && m_newImage && !m_aborted && m_window) {
-                    m_window->Hide();
-                    m_finalLooks.push_back(std::exchange(*m_newImage, raster::Bitmap()));
-                    m_finalLooks.push_back(std::exchange(m_window->Canvas(), raster::Bitmap()));
-                }
             }
             if (m_window) m_window->Hide();
+            // The last frame showed the new look, which the screen keeps.
+            if (KeepFinalLook && m_enabled && m_newImage && !m_aborted && m_window) {
+                m_finalLooks.push_back(std::exchange(*m_newImage, raster::Bitmap()));
+                m_finalLooks.push_back(std::exchange(m_window->Canvas(), raster::Bitmap()));
+            }
         } catch (const SilentAbort&) {
             cleanUp();
             if (OnAfterTransition) OnAfterTransition(*this);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -187,6 +188,8 @@ private:
     friend class TransitionList;
 
     void DestroyRenderWindow();
+    // A look of the control at m_rect that its owner holds, in the effect's format and width.
+    std::optional<raster::Bitmap> TakeKnownLook();
     raster::Bitmap PaintControl();
     raster::Bitmap CopyScreen();
     raster::Bitmap MakeIntermediateImage();

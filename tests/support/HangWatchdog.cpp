@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -45,12 +44,19 @@ public:
 
 private:
     [[noreturn]] void Run() {
-        std::unique_lock lock(m_mutex);
-        while (Clock::now() < m_deadline) m_wake.wait_until(lock, m_deadline);
-        const std::string what = m_what;
-        lock.unlock();
-        Report(what);
-        std::abort();
+        // Arm may move the deadline while this sleeps; the sleep then simply goes on.
+        for (;;) {
+            std::unique_lock lock(m_mutex);
+            const Clock::time_point deadline = m_deadline;
+            if (Clock::now() >= deadline) {
+                const std::string what = m_what;
+                lock.unlock();
+                Report(what);
+                std::abort();
+            }
+            lock.unlock();
+            std::this_thread::sleep_until(deadline);
+        }
     }
 
     void Report(const std::string& what) const {
@@ -71,7 +77,6 @@ private:
 
     const int m_limit;
     std::mutex m_mutex;
-    std::condition_variable m_wake;
     std::string m_what;
     Clock::time_point m_deadline;
 };

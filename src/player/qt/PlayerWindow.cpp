@@ -320,8 +320,8 @@ void PlayerWindow::Step() {
         if (effect) finalLooks = effect->TakeFinalLooks();
         if (effect) effect->Unprepare();
         // What the effect ended on stays on screen: the next step starts from it.
-        ForgetLook();
-        if (!MarksShown()) m_showAreaControl->SetKnownLook(area, std::move(finalLooks));
+        if (MarksShown()) finalLooks.clear();
+        m_showAreaControl->SetKnownLook(area, std::move(finalLooks));
     } catch (const std::exception& e) {
         if (effect) effect->Unprepare();
         ForgetLook();
@@ -363,31 +363,31 @@ PreparedPicture PlayerWindow::TakePicture(size_t index) {
 
 void PlayerWindow::ShareBackground() {
     const core::Rect area = m_showAreaControl->ClientRect();
-    if (!m_backgroundChanged && m_sharedBackground &&
-        m_sharedBackground->Look.Width() == area.Width() &&
-        m_sharedBackground->Look.Height() == area.Height())
+    const std::shared_ptr<const ShowBackground> shared = m_backgroundShare->Get();
+    if (!m_backgroundChanged && shared && shared->Look.Width() == area.Width() &&
+        shared->Look.Height() == area.Height())
         return;
     m_backgroundChanged = false;
-    m_sharedBackground.reset();
+    std::shared_ptr<ShowBackground> background;
     // Composed ahead only where the widgets paint one device pixel per logical pixel into
     // 32-bit frames; elsewhere each step paints the show area, as before.
     if (transitions::DisplayPixelFormat() == raster::PixelFormat::Bits32) {
         raster::Bitmap look = m_background->Look(area.Width(), area.Height());
         if (!look.Empty()) {
             static uint64_t generation = 0;
-            auto background = std::make_shared<ShowBackground>();
+            background = std::make_shared<ShowBackground>();
             background->Generation = ++generation;
             background->Look = std::move(look);
             background->Shadow = m_show.Settings.ShadowOn();
-            m_sharedBackground = std::move(background);
         }
     }
-    m_backgroundShare->Set(m_sharedBackground);
+    m_backgroundShare->Set(std::move(background));
 }
 
 raster::Bitmap PlayerWindow::ComposedLook(PreparedPicture& picture) const {
     raster::Bitmap look = std::exchange(picture.Look, raster::Bitmap());
-    if (!m_sharedBackground || picture.LookGeneration != m_sharedBackground->Generation) return {};
+    const std::shared_ptr<const ShowBackground> shared = m_backgroundShare->Get();
+    if (!shared || picture.LookGeneration != shared->Generation) return {};
     return look;
 }
 

@@ -147,8 +147,7 @@ private:
     PicturePrefetcher m_prefetch;
     std::optional<PictureTarget> m_target;  // what m_prefetch prepares for
     std::shared_ptr<BackgroundShare> m_backgroundShare = std::make_shared<BackgroundShare>();
-    std::shared_ptr<const ShowBackground> m_sharedBackground;  // what m_backgroundShare holds
-    bool m_backgroundChanged = true;                           // since m_sharedBackground was made
+    bool m_backgroundChanged = true;  // since the shared background was made
 
     QLabel* m_captionBar = nullptr;
     QLabel* m_pausedMark = nullptr;
